@@ -1,0 +1,6 @@
+#include "main/formmain.h"
+
+TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle("Kelvo Calculator");
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+
+// Every message box of the program goes through here, so that tests can answer
+// a box before it opens and read what it said.
+class TMessageBox
+{
+public:
+    struct TShown
+    {
+        QString Caption;
+        QString Text;
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons Buttons;
+        QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    };
+
+    // Shows a modal box and returns the button chosen (Escape or the close
+    // button give the escape button Qt picks, Cancel where there is one).
+    static QMessageBox::StandardButton Show(QWidget *parent, const QString &caption, const QString &text,
+                                            QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton);
+
+    // An error box with an OK button.
+    static void Error(QWidget *parent, const QString &caption, const QString &text);
+
+    // Test hooks: the next Show returns this answer without opening a box.
+    static void SetNextAnswer(QMessageBox::StandardButton answer);
+    static const std::optional<TShown> &LastShown();
+    static int ShownCount();
+    static void ClearHistory();
+};
