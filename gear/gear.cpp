@@ -14,6 +14,20 @@ constexpr double Pi9 = 0.349065850398865915384738153697722545; // 20 degrees
 
 double Involute(double a) { return std::tan(a) - a; }
 
+// tan a - a loses its digits to cancellation for small a; the series keeps
+// them (its first dropped term is below 1e-17 relative for a < 0.01).
+double PreciseInvolute(double a)
+{
+    if (a >= 0.01)
+        return Involute(a);
+    const double a2 = a * a;
+    return a * a2 * (1.0 / 3 + a2 * (2.0 / 15 + a2 * (17.0 / 315 + a2 * (62.0 / 2835))));
+}
+
+// Below this angle (0.06 degrees) Newton on tan a - a can stop on a false
+// root, where tan a - a rounds to 0.
+constexpr double SmallestNewtonRoot = 1e-3;
+
 double Sign(double v) { return v < 0 ? -1.0 : (v > 0 ? 1.0 : 0.0); }
 
 bool Settled(double current, double previous) { return std::fabs(1 - current / previous) <= Tolerance; }
@@ -63,7 +77,7 @@ double InverseInvolute(double x)
         previous = current;
         current = previous - (std::tan(previous) - previous - x) / (std::tan(previous) * std::tan(previous));
     }
-    if (Settled(current, previous) && current >= 0 && current < Pi2)
+    if (Settled(current, previous) && current >= SmallestNewtonRoot && current < Pi2)
         return current;
 
     // Newton from 20 degrees overflows or jumps to another branch of tan for
@@ -73,14 +87,14 @@ double InverseInvolute(double x)
         return 0;
     double low = 0;
     double high = std::nextafter(Pi2, 0.0);
-    if (!(Involute(high) >= x))
+    if (!(PreciseInvolute(high) >= x))
         throw TCalculationError("The involute of the working pressure angle (" + Number(x) +
                                 ") is too large: the working pressure angle would be 90 degrees.");
     double angle = std::cbrt(3 * x); // inv(a) is about a^3 / 3 for small a
     if (!(angle > low && angle < high))
         angle = low + (high - low) / 2;
     for (int step = 0; step < MaxSteps; ++step) {
-        const double residual = Involute(angle) - x;
+        const double residual = PreciseInvolute(angle) - x;
         if (residual == 0)
             return angle;
         (residual < 0 ? low : high) = angle;
@@ -439,14 +453,16 @@ void TGearPair::CalculateArrangement()
     double jbn;
     if (CenterDistance != UnsetValue) {
         const double a = CenterDistance;
+        // A negative centre distance would give an angle above 90 degrees.
+        if (a < 0)
+            throw TCalculationError("The centre distance " + Mm(a) +
+                                    " is negative, so no working pressure angle exists.");
         awt = Finite(std::acos((std::fabs(sumZ) * mn / 2 / a) * std::cos(at) / std::cos(beta)), [&] {
             std::string reason = common();
             if (!reason.empty())
                 return reason;
             if (a == 0)
                 return std::string("The centre distance is 0.");
-            if (a < 0)
-                return "The centre distance " + Mm(a) + " is negative, so no working pressure angle exists.";
             if (a < baseDistance)
                 return "The centre distance " + Mm(a) + " is smaller than the smallest possible one for these gears (" +
                        Mm(baseDistance) + "), so no working pressure angle exists.";
