@@ -1,6 +1,744 @@
 #include "main/formmain.h"
 
+#include "main/controls.h"
+#include "shell/messagebox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <cmath>
+
+TBasicRack BasicRack;
+TGear Pinion(BasicRack);
+TGear Wheel(BasicRack);
+TGearPair GearPair(Pinion, Wheel);
+
+TFormMain *FormMain = nullptr;
+
+const QColor TFormMain::Red(255, 0, 0);
+const QColor TFormMain::Black(0, 0, 0);
+const QColor TFormMain::Teal(0, 128, 128);
+
+namespace {
+
+const QString ReEditCaption = QStringLiteral("Re-Edit");
+const QString StartCaption = QStringLiteral("Start Calculations");
+
+double ToRadians(double degrees) { return degrees * Pi / 180; }
+double ToDegrees(double radians) { return radians * 180 / Pi; }
+
+} // namespace
+
+void TFormMain::SetState(QWidget *carrier, const QColor &colour)
+{
+    QPalette palette = carrier->palette();
+    // Only the active and inactive groups: a disabled carrier keeps its grey.
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    carrier->setPalette(palette);
+}
+
+namespace {
+
+QFont PixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+template <class T> T *Place(T *widget, const char *name, int left, int top, int width = -1, int height = -1)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        widget->adjustSize();
+        width = widget->width();
+        height = widget->height();
+    }
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+constexpr int EditWidth = 50;
+constexpr int EditHeight = 21;
+
+QLineEdit *AddEdit(QWidget *parent, const char *name, int left, int top)
+{
+    return Place(new QLineEdit(parent), name, left, top, EditWidth, EditHeight);
+}
+
+// Labels sit on the text line of the edit beside them.
+QLabel *AddLabel(QWidget *parent, const char *name, const char *text, int left, int editTop)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setFocusPolicy(Qt::NoFocus);
+    Place(label, name, left, editTop);
+    label->setGeometry(left, editTop, label->width(), EditHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QRadioButton *AddRadio(QWidget *parent, const char *name, const char *text, int left, int editTop, int width)
+{
+    auto *radio = new TRadioButton(QString::fromUtf8(text), parent);
+    return Place(static_cast<QRadioButton *>(radio), name, left, editTop, width, EditHeight);
+}
+
+QGroupBox *AddGroup(QWidget *parent, const char *name, const char *caption, int left, int top, int width, int height)
+{
+    return Place(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width, height);
+}
+
+QLabel *AddPanel(QWidget *parent, const char *name, int left, int top)
+{
+    auto *panel = new QLabel(parent);
+    panel->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Window);
+    return Place(panel, name, left, top, EditWidth, EditHeight);
+}
+
+} // namespace
+
+QColor TFormMain::StateOf(const QWidget *carrier) { return carrier->palette().color(QPalette::Active, QPalette::WindowText); }
+
+QString TFormMain::FormatValue(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'f', 3);
+    // "0.0##": at least one, at most three decimals.
+    const QString point = locale.decimalPoint();
+    const int decimal = text.indexOf(point);
+    if (decimal >= 0) {
+        int end = text.size();
+        while (end > decimal + point.size() + 1 && text.at(end - 1) == locale.zeroDigit().at(0))
+            --end;
+        text.truncate(end);
+    }
+    // A value that rounds to zero shows no sign.
+    if (text.startsWith(locale.negativeSign())) {
+        const QString magnitude = text.mid(locale.negativeSign().size());
+        if (magnitude == locale.toString(0.0, 'f', 1))
+            text = magnitude;
+    }
+    return text;
+}
+
+std::optional<double> TFormMain::ParseValue(const QString &text)
+{
+    QLocale locale;
+    // "1.234" in a comma locale is a slip, not 1234.
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle("Kelvo Calculator");
+    setWindowTitle(QStringLiteral("Kelvo Calculator"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    CreateControls();
+    CreateMenu();
+    CreateFieldTable();
+    SetTabOrder();
+    connect(qApp, &QApplication::focusChanged, this, &TFormMain::FocusChanged);
+    qApp->installEventFilter(this);
+    ResetForm();
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    qApp->removeEventFilter(this);
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::CreateControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    // Captions on the frame line, as the layout of the groups assumes.
+    // A style sheet takes over the fonts of the widgets below it, so they are set here too.
+    client->setStyleSheet(QStringLiteral(
+        "* { font-family: \"Tahoma\"; font-size: 11px; }"
+        "#CheckBoxInternalWheel, #RadioButtonCenterDistance { font-family: \"ＭＳ Ｐゴシック\"; font-size: 12px; }"
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0px; }"));
+    setCentralWidget(client);
+
+    // Basic rack
+    GroupBoxBasicRack = AddGroup(client, "GroupBoxBasicRack", " Basic Rack ", 16, 8, 601, 105);
+    QWidget *g = GroupBoxBasicRack;
+    LabelNormalModule = AddLabel(g, "LabelNormalModule", "Normal Module (mm)", 12, 22);
+    EditNormalModule = AddEdit(g, "EditNormalModule", 192, 22);
+    LabelNormalPressureAngle = AddLabel(g, "LabelNormalPressureAngle", "Normal Pressure angle (deg)", 12, 48);
+    EditNormalPressureAngle = AddEdit(g, "EditNormalPressureAngle", 192, 48);
+    LabelHelixAngle = AddLabel(g, "LabelHelixAngle", "Helix Angle (deg)", 12, 74);
+    EditHelixAngle = AddEdit(g, "EditHelixAngle", 192, 74);
+    LabelPinion = AddLabel(g, "LabelPinion", "Pinion", 482, 22);
+    LabelWheel = AddLabel(g, "LabelWheel", "Wheel", 541, 22);
+    LabelRootFilletRadius = AddLabel(g, "LabelRootFilletRadius", "Root Fillet Radius (mm)", 284, 48);
+    EditRootFilletRadiusPinion = AddEdit(g, "EditRootFilletRadiusPinion", 480, 48);
+    EditRootFilletRadiusWheel = AddEdit(g, "EditRootFilletRadiusWheel", 538, 48);
+    LabelResidualFilletUndercut = AddLabel(g, "LabelResidualFilletUndercut", "Residual Fillet Undercut (mm)", 284, 74);
+    EditResidualFilletUndercutPinion = AddEdit(g, "EditResidualFilletUndercutPinion", 480, 74);
+    EditResidualFilletUndercutWheel = AddEdit(g, "EditResidualFilletUndercutWheel", 538, 74);
+
+    // Pinion: rows on the same lines as the wheel's, whose cutter fields take
+    // the lines in between.
+    GroupBoxGearDataPinion = AddGroup(client, "GroupBoxGearDataPinion", " Pinion ", 16, 128, 273, 265);
+    g = GroupBoxGearDataPinion;
+    LabelNumberOfTeethPinion = AddLabel(g, "LabelNumberOfTeethPinion", "Number of teeth", 12, 20);
+    EditNumberOfTeethPinion = AddEdit(g, "EditNumberOfTeethPinion", 211, 20);
+    LabelRackShiftCoefficientPinion =
+        AddLabel(g, "LabelRackShiftCoefficientPinion", "Rack shift coefficient", 12, 64);
+    EditRackShiftCoefficientPinion = AddEdit(g, "EditRackShiftCoefficientPinion", 211, 64);
+    LabelFacewidthPinion = AddLabel(g, "LabelFacewidthPinion", "Facewidth (mm)", 12, 108);
+    EditFacewidthPinion = AddEdit(g, "EditFacewidthPinion", 211, 108);
+    GroupBoxTipDiameterPinion = AddGroup(g, "GroupBoxTipDiameterPinion", " Tip diameter ", 8, 134, 257, 62);
+    RadioButtonTipDiameterPinion =
+        AddRadio(GroupBoxTipDiameterPinion, "RadioButtonTipDiameterPinion", "Tip diameter (mm)", 8, 14, 180);
+    EditTipDiameterPinion = AddEdit(GroupBoxTipDiameterPinion, "EditTipDiameterPinion", 195, 14);
+    RadioButtonAddendumPinion =
+        AddRadio(GroupBoxTipDiameterPinion, "RadioButtonAddendumPinion", "Addendum (mm)", 8, 37, 180);
+    EditAddendumPinion = AddEdit(GroupBoxTipDiameterPinion, "EditAddendumPinion", 195, 37);
+    GroupBoxRootDiameterPinion = AddGroup(g, "GroupBoxRootDiameterPinion", " Root diameter ", 8, 198, 257, 62);
+    RadioButtonRootDiameterPinion =
+        AddRadio(GroupBoxRootDiameterPinion, "RadioButtonRootDiameterPinion", "Root diameter (mm)", 8, 14, 180);
+    EditRootDiameterPinion = AddEdit(GroupBoxRootDiameterPinion, "EditRootDiameterPinion", 195, 14);
+    RadioButtonDeddendumPinion =
+        AddRadio(GroupBoxRootDiameterPinion, "RadioButtonDeddendumPinion", "Deddendum (mm)", 8, 37, 180);
+    EditDeddendumPinion = AddEdit(GroupBoxRootDiameterPinion, "EditDeddendumPinion", 195, 37);
+
+    // Wheel, with the cutter of an internal wheel in a middle column
+    GroupBoxGearDataWheel = AddGroup(client, "GroupBoxGearDataWheel", " Wheel ", 320, 128, 297, 265);
+    g = GroupBoxGearDataWheel;
+    LabelNumberOfTeethWheel = AddLabel(g, "LabelNumberOfTeethWheel", "Number of teeth", 12, 20);
+    EditNumberOfTeethWheel = AddEdit(g, "EditNumberOfTeethWheel", 235, 20);
+    CheckBoxInternalWheel = Place(static_cast<QCheckBox *>(new TCheckBox(QStringLiteral("Internal"), g)),
+                                  "CheckBoxInternalWheel", 12, 42, 76, EditHeight);
+    LabelNumberOfTeethCutter = AddLabel(g, "LabelNumberOfTeethCutter", "Cutter N.T. :", 96, 42);
+    EditNumberOfTeethCutter = AddEdit(g, "EditNumberOfTeethCutter", 177, 42);
+    LabelRackShiftCoefficientWheel = AddLabel(g, "LabelRackShiftCoefficientWheel", "Rack shift coefficient", 12, 64);
+    EditRackShiftCoefficientWheel = AddEdit(g, "EditRackShiftCoefficientWheel", 235, 64);
+    LabelRackShiftCoefficientCutter = AddLabel(g, "LabelRackShiftCoefficientCutter", "Cutter R.S.C. :", 96, 86);
+    EditRackShiftCoefficientCutter = AddEdit(g, "EditRackShiftCoefficientCutter", 177, 86);
+    LabelFacewidthWheel = AddLabel(g, "LabelFacewidthWheel", "Facewidth (mm)", 12, 108);
+    EditFacewidthWheel = AddEdit(g, "EditFacewidthWheel", 235, 108);
+    GroupBoxTipDiameterWheel = AddGroup(g, "GroupBoxTipDiameterWheel", " Tip diameter ", 8, 134, 281, 62);
+    RadioButtonTipDiameterWheel =
+        AddRadio(GroupBoxTipDiameterWheel, "RadioButtonTipDiameterWheel", "Tip diameter (mm)", 8, 14, 200);
+    EditTipDiameterWheel = AddEdit(GroupBoxTipDiameterWheel, "EditTipDiameterWheel", 219, 14);
+    RadioButtonAddendumWheel =
+        AddRadio(GroupBoxTipDiameterWheel, "RadioButtonAddendumWheel", "Addendum (mm)", 8, 37, 200);
+    EditAddendumWheel = AddEdit(GroupBoxTipDiameterWheel, "EditAddendumWheel", 219, 37);
+    GroupBoxRootDiameterWheel = AddGroup(g, "GroupBoxRootDiameterWheel", " Root diameter ", 8, 198, 281, 62);
+    RadioButtonRootDiameterWheel =
+        AddRadio(GroupBoxRootDiameterWheel, "RadioButtonRootDiameterWheel", "Root diameter (mm)", 8, 14, 200);
+    EditRootDiameterWheel = AddEdit(GroupBoxRootDiameterWheel, "EditRootDiameterWheel", 219, 14);
+    RadioButtonDeddendumWheel =
+        AddRadio(GroupBoxRootDiameterWheel, "RadioButtonDeddendumWheel", "Deddendum (mm)", 8, 37, 200);
+    EditDeddendumWheel = AddEdit(GroupBoxRootDiameterWheel, "EditDeddendumWheel", 219, 37);
+
+    // Arrangement
+    GroupBoxArrangement = AddGroup(client, "GroupBoxArrangement", " Arrangement ", 16, 399, 273, 66);
+    g = GroupBoxArrangement;
+    RadioButtonCenterDistance = AddRadio(g, "RadioButtonCenterDistance", "Center distance (mm)", 8, 16, 196);
+    EditCenterDistance = AddEdit(g, "EditCenterDistance", 211, 16);
+    RadioButtonNormalBaseBacklash =
+        AddRadio(g, "RadioButtonNormalBaseBacklash", "Normal base backlash (mm)", 8, 40, 196);
+    EditNormalBaseBacklash = AddEdit(g, "EditNormalBaseBacklash", 211, 40);
+
+    ButtonStartCalculations = Place(new QPushButton(StartCaption, client), "ButtonStartCalculations", 408, 420, 120, 25);
+    ButtonStartCalculations->setFocusPolicy(Qt::StrongFocus);
+    connect(ButtonStartCalculations, &QPushButton::clicked, this, &TFormMain::ButtonStartCalculationsClick);
+
+    // Results
+    GroupBoxResultsPinion = AddGroup(client, "GroupBoxResultsPinion", " Pinion ", 16, 479, 273, 130);
+    GroupBoxResultsWheel = AddGroup(client, "GroupBoxResultsWheel", " Wheel ", 320, 479, 297, 130);
+    const char *captions[] = {"Tooth Form Factor (ISO 6336-3)", "Tooth Form Factor (JIS B 1759)",
+                              "Stress Correction Factor", "Helix Angle Factor"};
+    const char *pinionPanels[] = {"PanelToothFormFactorISOPinion", "PanelToothFormFactorJISPinion",
+                                  "PanelStressCorrectionFactorPinion", "PanelHelixAngleFactorPinion"};
+    const char *wheelPanels[] = {"PanelToothFormFactorISOWheel", "PanelToothFormFactorJISWheel",
+                                 "PanelStressCorrectionFactorWheel", "PanelHelixAngleFactorWheel"};
+    QLabel **pinion[] = {&PanelToothFormFactorISOPinion, &PanelToothFormFactorJISPinion,
+                         &PanelStressCorrectionFactorPinion, &PanelHelixAngleFactorPinion};
+    QLabel **wheel[] = {&PanelToothFormFactorISOWheel, &PanelToothFormFactorJISWheel,
+                        &PanelStressCorrectionFactorWheel, &PanelHelixAngleFactorWheel};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 22 + row * 26;
+        const QByteArray pinionLabel = QByteArray("LabelResult") + QByteArray::number(row) + "Pinion";
+        const QByteArray wheelLabel = QByteArray("LabelResult") + QByteArray::number(row) + "Wheel";
+        AddLabel(GroupBoxResultsPinion, pinionLabel.constData(), captions[row], 12, top);
+        *pinion[row] = AddPanel(GroupBoxResultsPinion, pinionPanels[row], 211, top);
+        AddLabel(GroupBoxResultsWheel, wheelLabel.constData(), captions[row], 12, top);
+        *wheel[row] = AddPanel(GroupBoxResultsWheel, wheelPanels[row], 235, top);
+    }
+
+    // Labels and group boxes never take the focus; buttons do on every platform.
+    for (QRadioButton *radio : findChildren<QRadioButton *>()) {
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
+            // Only the selected one is a tab stop, as a single control of its pair.
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+            if (checked)
+                SwitchChoice(radio);
+        });
+    }
+    CheckBoxInternalWheel->setFocusPolicy(Qt::StrongFocus);
+    connect(CheckBoxInternalWheel, &QCheckBox::toggled, this, &TFormMain::CheckBoxInternalWheelClick);
+}
+
+void TFormMain::CreateMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenuMain"));
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMain"));
+    const auto add = [this](QMenu *menu, const char *name, const char *caption, void (TFormMain::*handler)()) {
+        QAction *action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    NewMain = add(file, "NewMain", "&New", &TFormMain::NewMainClick);
+    OpenMain = add(file, "OpenMain", "&Open...", &TFormMain::OpenMainClick);
+    SaveMain = add(file, "SaveMain", "&Save", &TFormMain::SaveMainClick);
+    SaveAsMain = add(file, "SaveAsMain", "Save &As...", &TFormMain::SaveAsMainClick);
+    file->addSeparator()->setObjectName(QStringLiteral("N1Main"));
+    ExitMain = add(file, "ExitMain", "E&xit", &TFormMain::ExitMainClick);
+    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("HelpMain"));
+    AboutMain = add(help, "AboutMain", "About...", &TFormMain::AboutMainClick);
+}
+
+namespace {
+
+template <class T>
+std::function<void(double)> Setter(T &object, void (T::*set)(double))
+{
+    return [&object, set](double value) { (object.*set)(value); };
+}
+template <class T> std::function<double()> Getter(T &object, double (T::*get)() const)
+{
+    return [&object, get] { return (object.*get)(); };
+}
+template <class T> std::function<void()> Resetter(T &object, void (T::*reset)())
+{
+    return [&object, reset] { (object.*reset)(); };
+}
+
+} // namespace
+
+void TFormMain::CreateFieldTable()
+{
+#define KELVO_QUANTITY(Object, Class, Name)                                                                         \
+    TQuantity { Setter(Object, &Class::Set##Name), Getter(Object, &Class::Get##Name), Resetter(Object, &Class::Reset##Name) }
+    const TKind plain = TKind::Plain;
+    Fields = {
+        {EditNormalModule, LabelNormalModule, KELVO_QUANTITY(BasicRack, TBasicRack, NormalModule), plain, {}},
+        {EditNormalPressureAngle, LabelNormalPressureAngle, KELVO_QUANTITY(BasicRack, TBasicRack, NormalPressureAngle),
+         TKind::Angle, {}},
+        {EditHelixAngle, LabelHelixAngle, KELVO_QUANTITY(BasicRack, TBasicRack, HelixAngle), TKind::Angle, {}},
+        {EditRootFilletRadiusPinion, LabelRootFilletRadius, KELVO_QUANTITY(Pinion, TGear, RootFilletRadius),
+         TKind::Shared, KELVO_QUANTITY(Wheel, TGear, RootFilletRadius)},
+        {EditRootFilletRadiusWheel, LabelRootFilletRadius, KELVO_QUANTITY(Wheel, TGear, RootFilletRadius),
+         TKind::Shared, KELVO_QUANTITY(Pinion, TGear, RootFilletRadius)},
+        {EditResidualFilletUndercutPinion, LabelResidualFilletUndercut,
+         KELVO_QUANTITY(Pinion, TGear, ResidualFilletUndercut), TKind::Shared,
+         KELVO_QUANTITY(Wheel, TGear, ResidualFilletUndercut)},
+        {EditResidualFilletUndercutWheel, LabelResidualFilletUndercut,
+         KELVO_QUANTITY(Wheel, TGear, ResidualFilletUndercut), TKind::Shared,
+         KELVO_QUANTITY(Pinion, TGear, ResidualFilletUndercut)},
+        {EditNumberOfTeethPinion, LabelNumberOfTeethPinion, KELVO_QUANTITY(Pinion, TGear, NumberOfTeeth), plain, {}},
+        {EditRackShiftCoefficientPinion, LabelRackShiftCoefficientPinion,
+         KELVO_QUANTITY(Pinion, TGear, RackShiftCoefficient), plain, {}},
+        {EditFacewidthPinion, LabelFacewidthPinion, KELVO_QUANTITY(Pinion, TGear, Facewidth), plain, {}},
+        {EditTipDiameterPinion, RadioButtonTipDiameterPinion, KELVO_QUANTITY(Pinion, TGear, TipDiameter), plain, {}},
+        {EditAddendumPinion, RadioButtonAddendumPinion, KELVO_QUANTITY(Pinion, TGear, Addendum), plain, {}},
+        {EditRootDiameterPinion, RadioButtonRootDiameterPinion, KELVO_QUANTITY(Pinion, TGear, RootDiameter), plain, {}},
+        {EditDeddendumPinion, RadioButtonDeddendumPinion, KELVO_QUANTITY(Pinion, TGear, Deddendum), plain, {}},
+        {EditNumberOfTeethWheel, LabelNumberOfTeethWheel, KELVO_QUANTITY(Wheel, TGear, NumberOfTeeth), plain, {}},
+        {EditNumberOfTeethCutter, LabelNumberOfTeethCutter, KELVO_QUANTITY(Wheel, TGear, NumberOfTeethCutter), plain,
+         {}},
+        {EditRackShiftCoefficientWheel, LabelRackShiftCoefficientWheel,
+         KELVO_QUANTITY(Wheel, TGear, RackShiftCoefficient), plain, {}},
+        {EditRackShiftCoefficientCutter, LabelRackShiftCoefficientCutter,
+         KELVO_QUANTITY(Wheel, TGear, RackShiftCoefficientCutter), plain, {}},
+        {EditFacewidthWheel, LabelFacewidthWheel, KELVO_QUANTITY(Wheel, TGear, Facewidth), plain, {}},
+        {EditTipDiameterWheel, RadioButtonTipDiameterWheel, KELVO_QUANTITY(Wheel, TGear, TipDiameter), plain, {}},
+        {EditAddendumWheel, RadioButtonAddendumWheel, KELVO_QUANTITY(Wheel, TGear, Addendum), plain, {}},
+        {EditRootDiameterWheel, RadioButtonRootDiameterWheel, KELVO_QUANTITY(Wheel, TGear, RootDiameter), plain, {}},
+        {EditDeddendumWheel, RadioButtonDeddendumWheel, KELVO_QUANTITY(Wheel, TGear, Deddendum), plain, {}},
+        {EditCenterDistance, RadioButtonCenterDistance, KELVO_QUANTITY(GearPair, TGearPair, CenterDistance), plain,
+         {}},
+        {EditNormalBaseBacklash, RadioButtonNormalBaseBacklash,
+         KELVO_QUANTITY(GearPair, TGearPair, NormalBaseBacklash), plain, {}},
+    };
+    // The choices reuse the quantities of their edits.
+    const auto choice = [this](QRadioButton *first, QRadioButton *second) {
+        const TField *a = nullptr;
+        const TField *b = nullptr;
+        for (const TField &field : Fields) {
+            if (field.Carrier == first)
+                a = &field;
+            if (field.Carrier == second)
+                b = &field;
+        }
+        return TChoice{{first, second}, {a->Edit, b->Edit}, {a->Quantity, b->Quantity}};
+    };
+    Choices = {
+        choice(RadioButtonTipDiameterPinion, RadioButtonAddendumPinion),
+        choice(RadioButtonRootDiameterPinion, RadioButtonDeddendumPinion),
+        choice(RadioButtonTipDiameterWheel, RadioButtonAddendumWheel),
+        choice(RadioButtonRootDiameterWheel, RadioButtonDeddendumWheel),
+        choice(RadioButtonCenterDistance, RadioButtonNormalBaseBacklash),
+    };
+#undef KELVO_QUANTITY
+}
+
+void TFormMain::SetTabOrder()
+{
+    const QList<QWidget *> order = {
+        EditNormalModule, EditNormalPressureAngle, EditHelixAngle, EditRootFilletRadiusPinion,
+        EditRootFilletRadiusWheel, EditResidualFilletUndercutPinion, EditResidualFilletUndercutWheel,
+        EditNumberOfTeethPinion, EditRackShiftCoefficientPinion, EditFacewidthPinion, EditTipDiameterPinion,
+        EditAddendumPinion, RadioButtonTipDiameterPinion, RadioButtonAddendumPinion, EditRootDiameterPinion,
+        EditDeddendumPinion, RadioButtonRootDiameterPinion, RadioButtonDeddendumPinion, EditNumberOfTeethWheel,
+        EditRackShiftCoefficientWheel, EditFacewidthWheel, EditTipDiameterWheel, EditAddendumWheel,
+        RadioButtonTipDiameterWheel, RadioButtonAddendumWheel, EditRootDiameterWheel, EditDeddendumWheel,
+        RadioButtonRootDiameterWheel, RadioButtonDeddendumWheel, CheckBoxInternalWheel, EditNumberOfTeethCutter,
+        EditRackShiftCoefficientCutter, EditCenterDistance, EditNormalBaseBacklash, RadioButtonCenterDistance,
+        RadioButtonNormalBaseBacklash, ButtonStartCalculations};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFormMain::FocusIfActive(QWidget *widget)
+{
+    if (isActiveWindow())
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+std::array<QLabel *, 8> TFormMain::ResultPanels() const
+{
+    return {PanelToothFormFactorISOPinion, PanelToothFormFactorJISPinion, PanelStressCorrectionFactorPinion,
+            PanelHelixAngleFactorPinion,   PanelToothFormFactorISOWheel,  PanelToothFormFactorJISWheel,
+            PanelStressCorrectionFactorWheel, PanelHelixAngleFactorWheel};
+}
+
+void TFormMain::SetClientHeight(int height)
+{
+    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+    setFixedSize(ClientWidth, menuHeight + height);
+}
+
+void TFormMain::ResetForm()
+{
+    const auto resetField = [](const TField &field) {
+        field.Quantity.Reset();
+        if (field.Other)
+            field.Other->Reset();
+        SetState(field.Carrier, Red);
+        field.Edit->clear();
+    };
+    const auto resetFields = [&](std::initializer_list<QLineEdit *> edits) {
+        for (QLineEdit *edit : edits)
+            resetField(*FieldOf(edit));
+    };
+
+    GroupBoxBasicRack->setEnabled(true);
+    resetFields({EditNormalModule, EditNormalPressureAngle, EditHelixAngle, EditRootFilletRadiusPinion});
+    EditRootFilletRadiusWheel->clear();
+    resetFields({EditResidualFilletUndercutPinion});
+    EditResidualFilletUndercutWheel->clear();
+
+    GroupBoxGearDataPinion->setEnabled(true);
+    resetFields({EditNumberOfTeethPinion, EditRackShiftCoefficientPinion, EditFacewidthPinion});
+    for (int i : {0, 1})
+        SelectAlternative(Choices[i], -1);
+
+    GroupBoxGearDataWheel->setEnabled(true);
+    resetFields({EditNumberOfTeethWheel});
+    CheckBoxInternalWheel->setChecked(false);
+    SetState(CheckBoxInternalWheel, Teal);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelNumberOfTeethCutter, EditNumberOfTeethCutter,
+                                                       LabelRackShiftCoefficientCutter, EditRackShiftCoefficientCutter})
+        w->hide();
+    EditNumberOfTeethCutter->setEnabled(false);
+    EditRackShiftCoefficientCutter->setEnabled(false);
+    resetFields({EditRackShiftCoefficientWheel, EditFacewidthWheel});
+    for (int i : {2, 3})
+        SelectAlternative(Choices[i], -1);
+
+    GroupBoxArrangement->setEnabled(true);
+    SelectAlternative(Choices[4], -1);
+    GearPair.ResetTransverseBaseBacklash();
+
+    ButtonStartCalculations->setText(StartCaption);
+    ButtonStartCalculations->setEnabled(false);
+    for (QLabel *panel : ResultPanels())
+        panel->clear();
+    SetClientHeight(EditingHeight);
+    FocusIfActive(EditNormalModule);
+    Modified = false;
+    FileName = DefaultFileName;
+}
+
+void TFormMain::UpdateStartButton()
+{
+    const QWidget *carriers[] = {
+        LabelNormalModule, LabelNormalPressureAngle, LabelHelixAngle, LabelRootFilletRadius,
+        LabelResidualFilletUndercut, LabelNumberOfTeethPinion, LabelRackShiftCoefficientPinion,
+        LabelFacewidthPinion, RadioButtonTipDiameterPinion, RadioButtonAddendumPinion, RadioButtonRootDiameterPinion,
+        RadioButtonDeddendumPinion, LabelNumberOfTeethWheel, LabelRackShiftCoefficientWheel, LabelFacewidthWheel,
+        RadioButtonTipDiameterWheel, RadioButtonAddendumWheel, RadioButtonRootDiameterWheel,
+        RadioButtonDeddendumWheel, LabelNumberOfTeethCutter, LabelRackShiftCoefficientCutter,
+        RadioButtonCenterDistance, RadioButtonNormalBaseBacklash};
+    bool anyRed = false;
+    for (const QWidget *carrier : carriers)
+        anyRed = anyRed || StateOf(carrier) == Red;
+    ButtonStartCalculations->setEnabled(!anyRed);
+}
+
+const TFormMain::TField *TFormMain::FieldOf(const QObject *edit) const
+{
+    for (const TField &field : Fields)
+        if (field.Edit == edit)
+            return &field;
+    return nullptr;
+}
+
+void TFormMain::ShowValue(const TField &field)
+{
+    const double value = field.Quantity.Get();
+    field.Edit->setText(FormatValue(field.Kind == TKind::Angle ? ToDegrees(value) : value));
+}
+
+void TFormMain::CommitEdit(const TField &field)
+{
+    if (!field.Edit->isModified())
+        return;
+    Modified = true;
+    const std::optional<double> value = ParseValue(field.Edit->text());
+    if (field.Kind == TKind::Shared) {
+        const bool labelRed = StateOf(field.Carrier) == Red;
+        if (value) {
+            field.Quantity.Set(*value);
+            ShowValue(field);
+            if (labelRed) {
+                SetState(field.Carrier, Black);
+                field.Other->Set(*value);
+            }
+        } else if (labelRed) {
+            field.Quantity.Reset();
+            field.Edit->clear();
+        } else {
+            // Under a black label a rejected entry takes the other gear's value.
+            field.Quantity.Set(field.Other->Get());
+            ShowValue(field);
+        }
+    } else if (value) {
+        field.Quantity.Set(field.Kind == TKind::Angle ? ToRadians(*value) : *value);
+        SetState(field.Carrier, Black);
+        ShowValue(field);
+    } else {
+        field.Quantity.Reset();
+        SetState(field.Carrier, Red);
+        field.Edit->clear();
+    }
+    UpdateStartButton();
+}
+
+// Makes alternative `entered` (0 or 1) of the choice the selected one, as its
+// radio button's click does; -1 selects the first one afresh, as a reset does.
+void TFormMain::SelectAlternative(TChoice &choice, int entered)
+{
+    if (entered < 0) {
+        SetState(choice.Radio[0], Teal);
+        if (choice.Radio[0]->isChecked())
+            SwitchChoice(choice.Radio[0]);
+        else
+            choice.Radio[0]->setChecked(true);
+        return;
+    }
+    SetState(choice.Radio[entered], Black);
+    choice.Radio[entered]->setChecked(true);
+    choice.Edit[entered]->setEnabled(true);
+    choice.Edit[entered]->setText(FormatValue(choice.Quantity[entered].Get()));
+    SetState(choice.Radio[1 - entered], Teal);
+    choice.Edit[1 - entered]->clear();
+    choice.Edit[1 - entered]->setEnabled(false);
+}
+
+void TFormMain::SwitchChoice(QRadioButton *clicked)
+{
+    if (StateOf(clicked) != Teal)
+        return;
+    for (TChoice &choice : Choices) {
+        for (int own : {0, 1}) {
+            if (choice.Radio[own] != clicked)
+                continue;
+            const int other = 1 - own;
+            choice.Quantity[own].Reset();
+            SetState(clicked, Red);
+            choice.Edit[own]->setEnabled(true);
+            choice.Edit[own]->clear();
+            FocusIfActive(choice.Edit[own]);
+            choice.Quantity[other].Reset();
+            SetState(choice.Radio[other], Teal);
+            choice.Edit[other]->clear();
+            choice.Edit[other]->setEnabled(false);
+            Modified = true;
+            UpdateStartButton();
+            return;
+        }
+    }
+}
+
+void TFormMain::CheckBoxInternalWheelClick()
+{
+    const bool ticked = CheckBoxInternalWheel->isChecked();
+    SetState(CheckBoxInternalWheel, ticked ? Black : Teal);
+    for (QLabel *label : {LabelNumberOfTeethCutter, LabelRackShiftCoefficientCutter}) {
+        SetState(label, ticked ? Red : Teal);
+        label->setVisible(ticked);
+    }
+    for (QLineEdit *edit : {EditNumberOfTeethCutter, EditRackShiftCoefficientCutter}) {
+        edit->setVisible(ticked);
+        edit->setEnabled(ticked);
+    }
+    if (ticked)
+        FocusIfActive(EditNumberOfTeethCutter);
+    Modified = true;
+    UpdateStartButton();
+}
+
+// An edit's exit: the focus moved from it to another control of this window.
+// Menus and other windows (message boxes, dialogs) take the focus only for a
+// while and give it back, so they neither count as the new control nor end
+// the edit.
+void TFormMain::FocusChanged(QWidget *, QWidget *now)
+{
+    if (now == nullptr || now->window() != this || qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
+        return;
+    QWidget *left = LastFocus;
+    LastFocus = now;
+    if (left == now)
+        return;
+    if (const TField *field = FieldOf(left))
+        CommitEdit(*field);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget != nullptr &&
+            widget->window() == this && !qobject_cast<QMenu *>(widget) && !qobject_cast<QMenuBar *>(widget)) {
+            // Enter moves on as Tab does.
+            focusNextPrevChild(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::ButtonStartCalculationsClick()
+{
+    if (ButtonStartCalculations->text() == ReEditCaption)
+        ReEdit();
+    else
+        StartCalculations();
+}
+
+void TFormMain::ShowComputedAlternatives(const TChoice &choice)
+{
+    for (int i : {0, 1})
+        if (StateOf(choice.Radio[i]) == Teal)
+            choice.Edit[i]->setText(FormatValue(choice.Quantity[i].Get()));
+}
+
+void TFormMain::StartCalculations()
+{
+    ButtonStartCalculations->setText(ReEditCaption);
+    // Results of an earlier run must not stand beside inputs they do not belong to.
+    for (QLabel *panel : ResultPanels())
+        panel->clear();
+    try {
+        BasicRack.CalculateTransverseValues();
+        GroupBoxBasicRack->setEnabled(false);
+        const auto gear = [this](TGear &model, TChoice &tip, TChoice &root, QGroupBox *group) {
+            for (TChoice *choice : {&tip, &root})
+                for (int i : {0, 1})
+                    if (StateOf(choice->Radio[i]) == Teal)
+                        choice->Quantity[i].Reset();
+            model.CalculateGeometry();
+            ShowComputedAlternatives(tip);
+            ShowComputedAlternatives(root);
+            group->setEnabled(false);
+        };
+        gear(Pinion, Choices[0], Choices[1], GroupBoxGearDataPinion);
+        gear(Wheel, Choices[2], Choices[3], GroupBoxGearDataWheel);
+
+        TChoice &arrangement = Choices[4];
+        for (int i : {0, 1})
+            if (StateOf(arrangement.Radio[i]) == Teal)
+                arrangement.Quantity[i].Reset();
+        GearPair.CalculateArrangement();
+        ShowComputedAlternatives(arrangement);
+        GroupBoxArrangement->setEnabled(false);
+        SetClientHeight(ResultsHeight);
+
+        const auto results = [](TGear &model, QLabel *iso, QLabel *jis, QLabel *stress, QLabel *helix) {
+            model.CalculateToothRootFactors();
+            iso->setText(FormatValue(model.GetToothFormFactorISO()));
+            jis->setText(FormatValue(model.GetToothFormFactorJIS()));
+            stress->setText(FormatValue(model.GetStressCorrectionFactor()));
+            helix->setText(FormatValue(model.GetHelixAngleFactor()));
+        };
+        results(Pinion, PanelToothFormFactorISOPinion, PanelToothFormFactorJISPinion,
+                PanelStressCorrectionFactorPinion, PanelHelixAngleFactorPinion);
+        results(Wheel, PanelToothFormFactorISOWheel, PanelToothFormFactorJISWheel, PanelStressCorrectionFactorWheel,
+                PanelHelixAngleFactorWheel);
+    } catch (const TCalculationError &error) {
+        // The window stays as far as the run got; one press of Re-Edit returns to editing.
+        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(error.what()));
+    }
+}
+
+void TFormMain::ReEdit()
+{
+    ButtonStartCalculations->setText(StartCaption);
+    for (QGroupBox *group : {GroupBoxBasicRack, GroupBoxGearDataPinion, GroupBoxGearDataWheel, GroupBoxArrangement})
+        group->setEnabled(true);
+    SetClientHeight(EditingHeight);
+    FocusIfActive(EditNormalModule);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (!ConfirmSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
 }

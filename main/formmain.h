@@ -1,10 +1,224 @@
 #pragma once
 
+#include "gear/gear.h"
+
 #include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The model the window edits. Created once, in this order, before any window,
+// and kept for the whole run.
+extern TBasicRack BasicRack;
+extern TGear Pinion;
+extern TGear Wheel;
+extern TGearPair GearPair;
+
+inline const QString DefaultFileName = QStringLiteral("NoName.dat");
 
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    void ResetForm();
+    void UpdateStartButton();
+
+    bool ConfirmSaveChanges();
+    // False when the file could not be written; the reason is shown to the user.
+    bool WriteDataFile(const QString &path);
+    void ReadDataFile(const QString &path);
+
+    const QString &GetFileName() const { return FileName; }
+    bool IsModified() const { return Modified; }
+
+    // Field states, carried by the font colour of a label, radio button or check box.
+    static const QColor Red;
+    static const QColor Black;
+    static const QColor Teal;
+    static QColor StateOf(const QWidget *carrier);
+    static void SetState(QWidget *carrier, const QColor &colour);
+
+    // Text of a number as every edit and result panel shows it.
+    static QString FormatValue(double value);
+    // A number in the user's notation, or nothing for a text that is not one.
+    static std::optional<double> ParseValue(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // A quantity of one of the model objects, reached through its accessors.
+    struct TQuantity
+    {
+        std::function<void(double)> Set;
+        std::function<double()> Get;
+        std::function<void()> Reset;
+    };
+    enum class TKind { Plain, Angle, Shared };
+    // One input edit: its state carrier, its quantity and, for the two inputs
+    // whose one label serves both gears, the other gear's quantity.
+    struct TField
+    {
+        QLineEdit *Edit;
+        QWidget *Carrier;
+        TQuantity Quantity;
+        TKind Kind;
+        std::optional<TQuantity> Other;
+    };
+    // One of the five choices between two alternative quantities.
+    struct TChoice
+    {
+        QRadioButton *Radio[2];
+        QLineEdit *Edit[2];
+        TQuantity Quantity[2];
+    };
+
+    void CreateControls();
+    void CreateMenu();
+    void CreateFieldTable();
+    void SetTabOrder();
+
+    const TField *FieldOf(const QObject *edit) const;
+    void CommitEdit(const TField &field);
+    void ShowValue(const TField &field);
+    void SwitchChoice(QRadioButton *clicked);
+    void SelectAlternative(TChoice &choice, int entered);
+    void CheckBoxInternalWheelClick();
+    void FocusChanged(QWidget *old, QWidget *now);
+    void SetClientHeight(int height);
+    void FocusIfActive(QWidget *widget);
+    std::array<QLabel *, 8> ResultPanels() const;
+
+    void ButtonStartCalculationsClick();
+    void StartCalculations();
+    void ReEdit();
+    void ShowComputedAlternatives(const TChoice &choice);
+
+    void NewMainClick();
+    void OpenMainClick();
+    void SaveMainClick();
+    void SaveAsMainClick();
+    void ExitMainClick();
+    void AboutMainClick();
+    void FormCreate();
+    void FormClose();
+    bool SaveFile();
+    bool SaveFileAs();
+
+    std::vector<TField> Fields;
+    std::vector<TChoice> Choices;
+    QWidget *LastFocus = nullptr;
+
+    QString FileName;
+    bool Modified = false;
+
+public:
+    // Controls, named as everywhere in the project (objectName is the same).
+    QGroupBox *GroupBoxBasicRack;
+    QLabel *LabelNormalModule;
+    QLineEdit *EditNormalModule;
+    QLabel *LabelNormalPressureAngle;
+    QLineEdit *EditNormalPressureAngle;
+    QLabel *LabelHelixAngle;
+    QLineEdit *EditHelixAngle;
+    QLabel *LabelPinion;
+    QLabel *LabelWheel;
+    QLabel *LabelRootFilletRadius;
+    QLineEdit *EditRootFilletRadiusPinion;
+    QLineEdit *EditRootFilletRadiusWheel;
+    QLabel *LabelResidualFilletUndercut;
+    QLineEdit *EditResidualFilletUndercutPinion;
+    QLineEdit *EditResidualFilletUndercutWheel;
+
+    QGroupBox *GroupBoxGearDataPinion;
+    QLabel *LabelNumberOfTeethPinion;
+    QLineEdit *EditNumberOfTeethPinion;
+    QLabel *LabelRackShiftCoefficientPinion;
+    QLineEdit *EditRackShiftCoefficientPinion;
+    QLabel *LabelFacewidthPinion;
+    QLineEdit *EditFacewidthPinion;
+    QGroupBox *GroupBoxTipDiameterPinion;
+    QRadioButton *RadioButtonTipDiameterPinion;
+    QLineEdit *EditTipDiameterPinion;
+    QRadioButton *RadioButtonAddendumPinion;
+    QLineEdit *EditAddendumPinion;
+    QGroupBox *GroupBoxRootDiameterPinion;
+    QRadioButton *RadioButtonRootDiameterPinion;
+    QLineEdit *EditRootDiameterPinion;
+    QRadioButton *RadioButtonDeddendumPinion;
+    QLineEdit *EditDeddendumPinion;
+
+    QGroupBox *GroupBoxGearDataWheel;
+    QLabel *LabelNumberOfTeethWheel;
+    QLineEdit *EditNumberOfTeethWheel;
+    QCheckBox *CheckBoxInternalWheel;
+    QLabel *LabelNumberOfTeethCutter;
+    QLineEdit *EditNumberOfTeethCutter;
+    QLabel *LabelRackShiftCoefficientWheel;
+    QLineEdit *EditRackShiftCoefficientWheel;
+    QLabel *LabelRackShiftCoefficientCutter;
+    QLineEdit *EditRackShiftCoefficientCutter;
+    QLabel *LabelFacewidthWheel;
+    QLineEdit *EditFacewidthWheel;
+    QGroupBox *GroupBoxTipDiameterWheel;
+    QRadioButton *RadioButtonTipDiameterWheel;
+    QLineEdit *EditTipDiameterWheel;
+    QRadioButton *RadioButtonAddendumWheel;
+    QLineEdit *EditAddendumWheel;
+    QGroupBox *GroupBoxRootDiameterWheel;
+    QRadioButton *RadioButtonRootDiameterWheel;
+    QLineEdit *EditRootDiameterWheel;
+    QRadioButton *RadioButtonDeddendumWheel;
+    QLineEdit *EditDeddendumWheel;
+
+    QGroupBox *GroupBoxArrangement;
+    QRadioButton *RadioButtonCenterDistance;
+    QLineEdit *EditCenterDistance;
+    QRadioButton *RadioButtonNormalBaseBacklash;
+    QLineEdit *EditNormalBaseBacklash;
+
+    QPushButton *ButtonStartCalculations;
+
+    QGroupBox *GroupBoxResultsPinion;
+    QGroupBox *GroupBoxResultsWheel;
+    QLabel *PanelToothFormFactorISOPinion;
+    QLabel *PanelToothFormFactorJISPinion;
+    QLabel *PanelStressCorrectionFactorPinion;
+    QLabel *PanelHelixAngleFactorPinion;
+    QLabel *PanelToothFormFactorISOWheel;
+    QLabel *PanelToothFormFactorJISWheel;
+    QLabel *PanelStressCorrectionFactorWheel;
+    QLabel *PanelHelixAngleFactorWheel;
+
+    QAction *NewMain;
+    QAction *OpenMain;
+    QAction *SaveMain;
+    QAction *SaveAsMain;
+    QAction *ExitMain;
+    QAction *AboutMain;
+
+    // Client height below the menu bar in the two modes: the result groups
+    // (top 479) lie just outside the editing view and wholly inside the
+    // results view.
+    static constexpr int EditingHeight = 479;
+    static constexpr int ResultsHeight = 629;
+    static constexpr int ClientWidth = 634;
 };
+
+extern TFormMain *FormMain;

@@ -1,0 +1,549 @@
+// The main window driven as a user drives it: key presses and mouse clicks on
+// the real widgets, offscreen.
+
+#include "main/formmain.h"
+#include "shell/application.h"
+#include "shell/messagebox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+double Rad(double degrees) { return degrees * Pi / 180; }
+
+// One row of input: the edit and the text typed into it.
+struct TEntry
+{
+    const char *Edit;
+    const char *Text;
+};
+
+} // namespace
+
+class TFormMainTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TFormMain> Form;
+
+    template <class T = QWidget> T *Find(const char *name)
+    {
+        T *widget = Form->findChild<T *>(QString::fromLatin1(name));
+        if (widget == nullptr)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit *Edit(const char *name) { return Find<QLineEdit>(name); }
+    QColor State(const char *name) { return TFormMain::StateOf(Find(name)); }
+
+    // Clicks into the edit, replaces its text by typing, and presses Enter.
+    void Type(QLineEdit *edit, const QString &text, bool pressEnter = true)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        if (pressEnter)
+            QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void Type(const char *edit, const QString &text, bool pressEnter = true) { Type(Edit(edit), text, pressEnter); }
+    void TypeAll(std::initializer_list<TEntry> entries)
+    {
+        for (const TEntry &entry : entries)
+            Type(entry.Edit, QString::fromLatin1(entry.Text));
+    }
+    void Click(QAbstractButton *button)
+    {
+        // On the left of the caption, where a click counts on every style.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    void Click(const char *name) { Click(Find<QAbstractButton>(name)); }
+    QString Panel(const char *name) { return Find<QLabel>(name)->text(); }
+
+    bool ResultsInView()
+    {
+        const int clientHeight = Form->centralWidget()->height();
+        return Form->GroupBoxResultsPinion->geometry().bottom() < clientHeight &&
+               Form->GroupBoxResultsWheel->geometry().bottom() < clientHeight;
+    }
+    bool ResultsOutOfView()
+    {
+        return Form->GroupBoxResultsPinion->geometry().top() >= Form->centralWidget()->height();
+    }
+
+    // Basic rack and both gears of the worked examples, all black.
+    void TypeCommonData(double beta)
+    {
+        TypeAll({{"EditNormalModule", "2"},
+                 {"EditNormalPressureAngle", "20"},
+                 {"EditRootFilletRadiusPinion", "0.76"},
+                 {"EditResidualFilletUndercutPinion", "0"},
+                 {"EditNumberOfTeethPinion", "20"},
+                 {"EditRackShiftCoefficientPinion", "0"},
+                 {"EditFacewidthPinion", "20"},
+                 {"EditRackShiftCoefficientWheel", "0"},
+                 {"EditFacewidthWheel", "20"}});
+        Type("EditHelixAngle", QString::number(beta));
+    }
+    void TypeDiameters(const char *gear, const char *tip, const char *root)
+    {
+        Type(QByteArray("EditTipDiameter").append(gear).constData(), QString::fromLatin1(tip));
+        Type(QByteArray("EditRootDiameter").append(gear).constData(), QString::fromLatin1(root));
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TMessageBox::ClearHistory();
+        Form = std::make_unique<TFormMain>();
+        Form->show();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void cleanup()
+    {
+        Form.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void StartsInTheResetState()
+    {
+        for (const char *carrier :
+             {"LabelNormalModule", "LabelNormalPressureAngle", "LabelHelixAngle", "LabelRootFilletRadius",
+              "LabelResidualFilletUndercut", "LabelNumberOfTeethPinion", "LabelRackShiftCoefficientPinion",
+              "LabelFacewidthPinion", "LabelNumberOfTeethWheel", "LabelRackShiftCoefficientWheel",
+              "LabelFacewidthWheel", "RadioButtonTipDiameterPinion", "RadioButtonRootDiameterPinion",
+              "RadioButtonTipDiameterWheel", "RadioButtonRootDiameterWheel", "RadioButtonCenterDistance"})
+            QCOMPARE(State(carrier), TFormMain::Red);
+        const char *second[][2] = {{"RadioButtonAddendumPinion", "EditAddendumPinion"},
+                                   {"RadioButtonDeddendumPinion", "EditDeddendumPinion"},
+                                   {"RadioButtonAddendumWheel", "EditAddendumWheel"},
+                                   {"RadioButtonDeddendumWheel", "EditDeddendumWheel"},
+                                   {"RadioButtonNormalBaseBacklash", "EditNormalBaseBacklash"}};
+        for (const auto &pair : second) {
+            QCOMPARE(State(pair[0]), TFormMain::Teal);
+            QVERIFY(!Find<QRadioButton>(pair[0])->isChecked());
+            QVERIFY(!Edit(pair[1])->isEnabled());
+            QVERIFY(Edit(pair[1])->text().isEmpty());
+        }
+        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
+        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
+        QCOMPARE(State("CheckBoxInternalWheel"), TFormMain::Teal);
+        QVERIFY(Form->LabelNumberOfTeethCutter->isHidden());
+        QVERIFY(Form->EditRackShiftCoefficientCutter->isHidden());
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Panel("PanelHelixAngleFactorWheel").isEmpty());
+        QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
+        QVERIFY(!Form->IsModified());
+        QVERIFY(ResultsOutOfView());
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Kelvo Calculator"));
+        QCOMPARE(Form->width(), 634);
+        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
+        QCOMPARE(GearPair.GetCenterDistance(), UnsetValue);
+    }
+
+    void ControlsCarryTheirNamesAndCaptions()
+    {
+        const char *captions[][2] = {{"GroupBoxBasicRack", " Basic Rack "},
+                                     {"GroupBoxGearDataPinion", " Pinion "},
+                                     {"GroupBoxArrangement", " Arrangement "},
+                                     {"GroupBoxTipDiameterWheel", " Tip diameter "}};
+        for (const auto &c : captions)
+            QCOMPARE(Find<QGroupBox>(c[0])->title(), QString::fromLatin1(c[1]));
+        QCOMPARE(Find<QLabel>("LabelNumberOfTeethCutter")->text(), QStringLiteral("Cutter N.T. :"));
+        QCOMPARE(Find<QRadioButton>("RadioButtonDeddendumWheel")->text(), QStringLiteral("Deddendum (mm)"));
+        QCOMPARE(Form->GroupBoxBasicRack->geometry(), QRect(16, 8, 601, 105));
+        QCOMPARE(Form->GroupBoxResultsWheel->geometry(), QRect(320, 479, 297, 130));
+        QCOMPARE(Form->ButtonStartCalculations->geometry(), QRect(408, 420, 120, 25));
+        QCOMPARE(Form->EditNormalModule->size(), QSize(50, 21));
+        for (const char *action : {"NewMain", "OpenMain", "SaveMain", "SaveAsMain", "ExitMain", "AboutMain"})
+            QVERIFY(Form->findChild<QAction *>(QString::fromLatin1(action)) != nullptr);
+        QCOMPARE(Form->SaveAsMain->text(), QStringLiteral("Save &As..."));
+        QVERIFY(Form->SaveMain->shortcut().isEmpty());
+        // Every caption fits its control.
+        for (QLabel *label : Form->findChildren<QLabel *>())
+            if (!label->objectName().startsWith(QStringLiteral("Panel")))
+                QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+        for (QAbstractButton *button : Form->findChildren<QAbstractButton *>())
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->objectName()));
+    }
+
+    void CommitOfAPlainEdit()
+    {
+        Type("EditNumberOfTeethPinion", QStringLiteral("20"));
+        QCOMPARE(State("LabelNumberOfTeethPinion"), TFormMain::Black);
+        QCOMPARE(Edit("EditNumberOfTeethPinion")->text(), QStringLiteral("20.0"));
+        QCOMPARE(Pinion.GetNumberOfTeeth(), 20.0);
+        QCOMPARE(QApplication::focusWidget(), Form->EditRackShiftCoefficientPinion);
+        QVERIFY(Form->IsModified());
+
+        // The model keeps every digit; the edit shows three decimals.
+        Type("EditRackShiftCoefficientPinion", QStringLiteral("0.123456"));
+        QCOMPARE(Pinion.GetRackShiftCoefficient(), 0.123456);
+        QCOMPARE(Edit("EditRackShiftCoefficientPinion")->text(), QStringLiteral("0.123"));
+
+        Type("EditNormalPressureAngle", QStringLiteral("20"));
+        QCOMPARE(BasicRack.GetNormalPressureAngle(), Rad(20));
+        QCOMPARE(Edit("EditNormalPressureAngle")->text(), QStringLiteral("20.0"));
+
+        Type("EditNumberOfTeethWheel", QStringLiteral("-60"));
+        QCOMPARE(Wheel.GetNumberOfTeeth(), -60.0);
+        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
+
+        // Letters: unset, red, emptied; nothing else changes.
+        Type("EditNormalPressureAngle", QStringLiteral("abc"));
+        QCOMPARE(BasicRack.GetNormalPressureAngle(), UnsetValue);
+        QCOMPARE(State("LabelNormalPressureAngle"), TFormMain::Red);
+        QVERIFY(Edit("EditNormalPressureAngle")->text().isEmpty());
+        QCOMPARE(Edit("EditNumberOfTeethPinion")->text(), QStringLiteral("20.0"));
+
+        // Emptied: unset and red.
+        Type("EditNumberOfTeethPinion", QString());
+        QCOMPARE(Pinion.GetNumberOfTeeth(), UnsetValue);
+        QCOMPARE(State("LabelNumberOfTeethPinion"), TFormMain::Red);
+
+        // Numbers no double holds, and "inf", are not numbers here.
+        for (const char *text : {"1e999", "inf", "nan"}) {
+            Type("EditFacewidthPinion", QString::fromLatin1(text));
+            QCOMPARE(Pinion.GetFacewidth(), UnsetValue);
+            QCOMPARE(State("LabelFacewidthPinion"), TFormMain::Red);
+        }
+    }
+
+    void LeavingWithoutTypingChangesNothing()
+    {
+        QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
+        QTest::keyClick(Form->EditNormalModule, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!Form->IsModified());
+        QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
+    }
+
+    void SharedLabelServesBothGears()
+    {
+        Type("EditRootFilletRadiusPinion", QStringLiteral("0.38"));
+        QCOMPARE(State("LabelRootFilletRadius"), TFormMain::Black);
+        QCOMPARE(Pinion.GetRootFilletRadius(), 0.38);
+        QCOMPARE(Wheel.GetRootFilletRadius(), 0.38);
+        QVERIFY(Edit("EditRootFilletRadiusWheel")->text().isEmpty());
+        // A rejected entry under the black label takes the other gear's value.
+        Type("EditRootFilletRadiusWheel", QStringLiteral("x"));
+        QCOMPARE(Wheel.GetRootFilletRadius(), 0.38);
+        QCOMPARE(Edit("EditRootFilletRadiusWheel")->text(), QStringLiteral("0.38"));
+        Type("EditRootFilletRadiusWheel", QStringLiteral("0.5"));
+        QCOMPARE(Wheel.GetRootFilletRadius(), 0.5);
+        QCOMPARE(Pinion.GetRootFilletRadius(), 0.38);
+
+        // Under a red label a rejected entry unsets only its own gear.
+        Type("EditResidualFilletUndercutWheel", QStringLiteral("?"));
+        QCOMPARE(State("LabelResidualFilletUndercut"), TFormMain::Red);
+        QCOMPARE(Wheel.GetResidualFilletUndercut(), UnsetValue);
+        QVERIFY(Edit("EditResidualFilletUndercutWheel")->text().isEmpty());
+        Type("EditResidualFilletUndercutWheel", QStringLiteral("0.1"));
+        QCOMPARE(Pinion.GetResidualFilletUndercut(), 0.1);
+        QCOMPARE(State("LabelResidualFilletUndercut"), TFormMain::Black);
+    }
+
+    void RadioSwitchesTheAlternative()
+    {
+        Type("EditTipDiameterPinion", QStringLiteral("46"));
+        QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Black);
+        Click("RadioButtonAddendumPinion");
+        QVERIFY(Form->RadioButtonAddendumPinion->isChecked());
+        QCOMPARE(Pinion.GetTipDiameter(), UnsetValue);
+        QCOMPARE(Pinion.GetAddendum(), UnsetValue);
+        QCOMPARE(State("RadioButtonAddendumPinion"), TFormMain::Red);
+        QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Teal);
+        QVERIFY(Edit("EditAddendumPinion")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Edit("EditAddendumPinion"));
+        QVERIFY(!Edit("EditTipDiameterPinion")->isEnabled());
+        QVERIFY(Edit("EditTipDiameterPinion")->text().isEmpty());
+        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+
+        // Clicking the selected one changes nothing.
+        Type("EditAddendumPinion", QStringLiteral("2"));
+        Click("RadioButtonAddendumPinion");
+        QCOMPARE(Pinion.GetAddendum(), 2.0);
+        QCOMPARE(State("RadioButtonAddendumPinion"), TFormMain::Black);
+
+        // A click far right on the caption counts too.
+        QRadioButton *tip = Form->RadioButtonTipDiameterPinion;
+        QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(tip->width() - 3, tip->height() / 2));
+        QVERIFY(tip->isChecked());
+        QCOMPARE(Pinion.GetAddendum(), UnsetValue);
+    }
+
+    void TabReachesTheSelectedRadioButton()
+    {
+        Click("RadioButtonAddendumPinion");
+        QTest::mouseClick(Edit("EditAddendumPinion"), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form->RadioButtonAddendumPinion);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditRootDiameterPinion"));
+    }
+
+    void EnterMovesOnLikeTab()
+    {
+        // Disabled edits are passed over: the addendum edit waits for its radio button.
+        QTest::mouseClick(Form->EditTipDiameterPinion, Qt::LeftButton);
+        QTest::keyClick(Form->EditTipDiameterPinion, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Form->RadioButtonTipDiameterPinion);
+
+        // Hidden cutter edits are passed over, shown ones are visited.
+        QTest::mouseClick(Form->EditFacewidthWheel, Qt::LeftButton);
+        for (const char *next : {"EditTipDiameterWheel", "RadioButtonTipDiameterWheel", "EditRootDiameterWheel",
+                                 "RadioButtonRootDiameterWheel", "CheckBoxInternalWheel", "EditCenterDistance"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+        Click("CheckBoxInternalWheel");
+        QCOMPARE(QApplication::focusWidget(), Form->EditNumberOfTeethCutter);
+        QTest::keyClick(Form->EditNumberOfTeethCutter, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Form->EditRackShiftCoefficientCutter);
+        QTest::keyClick(Form->EditRackShiftCoefficientCutter, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Form->EditCenterDistance);
+    }
+
+    void InternalCheckBoxDemandsTheCutter()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "-60"}, {"EditTipDiameterPinion", "44"}, {"EditRootDiameterPinion", "35"},
+                 {"EditTipDiameterWheel", "116"}, {"EditRootDiameterWheel", "125"}, {"EditCenterDistance", "40"}});
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        Click("CheckBoxInternalWheel");
+        QVERIFY(Form->CheckBoxInternalWheel->isChecked());
+        QCOMPARE(State("CheckBoxInternalWheel"), TFormMain::Black);
+        QVERIFY(Form->EditNumberOfTeethCutter->isVisible());
+        QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
+        QCOMPARE(State("LabelRackShiftCoefficientCutter"), TFormMain::Red);
+        QCOMPARE(QApplication::focusWidget(), Form->EditNumberOfTeethCutter);
+        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        Type("EditNumberOfTeethCutter", QStringLiteral("25"));
+        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        Type("EditRackShiftCoefficientCutter", QStringLiteral("0"));
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QCOMPARE(Wheel.GetNumberOfTeethCutter(), 25.0);
+
+        Click("CheckBoxInternalWheel");
+        QVERIFY(Form->EditNumberOfTeethCutter->isHidden());
+        QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Teal);
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        // Unticking keeps the cutter's values.
+        QCOMPARE(Wheel.GetNumberOfTeethCutter(), 25.0);
+        QCOMPARE(Form->EditNumberOfTeethCutter->text(), QStringLiteral("25.0"));
+    }
+
+    void WorkedExamplesGiveTheirResults_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QStringList>("pinion");
+        QTest::addColumn<QStringList>("wheel");
+        QTest::newRow("spur, centre distance") << 1 << QStringList{"1.593", "1.593", "1.66", "1.0"}
+                                              << QStringList{"1.384", "1.384", "1.793", "1.0"};
+        QTest::newRow("helical, backlash") << 2 << QStringList{"1.618", "1.629", "1.671", "0.897"}
+                                          << QStringList{"1.437", "1.446", "1.796", "0.897"};
+        QTest::newRow("internal wheel") << 3 << QStringList{"1.203", "1.203", "1.717", "1.0"}
+                                       << QStringList{"0.895", "0.895", "2.566", "1.0"};
+    }
+    void WorkedExamplesGiveTheirResults()
+    {
+        QFETCH(int, example);
+        QFETCH(QStringList, pinion);
+        QFETCH(QStringList, wheel);
+        TypeCommonData(example == 2 ? 15 : 0);
+        if (example == 2) {
+            // Addendum and root diameter entered, so tip diameter and dedendum are computed.
+            Type("EditFacewidthWheel", QStringLiteral("25"));
+            TypeAll({{"EditNumberOfTeethWheel", "40"}});
+            for (const char *gear : {"Pinion", "Wheel"}) {
+                Click(QByteArray("RadioButtonAddendum").append(gear).constData());
+                Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
+            }
+            TypeAll({{"EditRootDiameterPinion", "36.411047"}, {"EditRootDiameterWheel", "77.822094"}});
+            Click("RadioButtonNormalBaseBacklash");
+            Type("EditNormalBaseBacklash", QStringLiteral("0.2"));
+            Type("EditNormalBaseBacklash", QStringLiteral("0.1"), false);
+        } else if (example == 1) {
+            TypeAll({{"EditNumberOfTeethWheel", "40"}});
+            TypeDiameters("Pinion", "44", "35");
+            TypeDiameters("Wheel", "84", "75");
+            Type("EditCenterDistance", QStringLiteral("61"));
+            Type("EditCenterDistance", QStringLiteral("60"), false);
+        } else {
+            TypeAll({{"EditNumberOfTeethWheel", "-60"}});
+            Click("CheckBoxInternalWheel");
+            TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});
+            TypeDiameters("Pinion", "44", "35");
+            TypeDiameters("Wheel", "116", "125");
+            Click("RadioButtonNormalBaseBacklash");
+            Type("EditNormalBaseBacklash", QStringLiteral("1"));
+            Type("EditNormalBaseBacklash", QStringLiteral("0"), false);
+        }
+        // The last change is still in its edit: the click on Start commits it first.
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        const QStringList shownPinion = {Panel("PanelToothFormFactorISOPinion"), Panel("PanelToothFormFactorJISPinion"),
+                                         Panel("PanelStressCorrectionFactorPinion"),
+                                         Panel("PanelHelixAngleFactorPinion")};
+        const QStringList shownWheel = {Panel("PanelToothFormFactorISOWheel"), Panel("PanelToothFormFactorJISWheel"),
+                                        Panel("PanelStressCorrectionFactorWheel"), Panel("PanelHelixAngleFactorWheel")};
+        QCOMPARE(shownPinion, pinion);
+        QCOMPARE(shownWheel, wheel);
+        QVERIFY(ResultsInView());
+        for (QGroupBox *group : {Form->GroupBoxBasicRack, Form->GroupBoxGearDataPinion, Form->GroupBoxGearDataWheel,
+                                 Form->GroupBoxArrangement})
+            QVERIFY(!group->isEnabled());
+        if (example == 2) {
+            QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("45.411"));
+            QCOMPARE(Edit("EditDeddendumPinion")->text(), QStringLiteral("2.5"));
+            QCOMPARE(Edit("EditCenterDistance")->text(), QStringLiteral("62.262"));
+            QCOMPARE(Edit("EditAddendumPinion")->text(), QStringLiteral("2.0"));
+        } else if (example == 1) {
+            QCOMPARE(Edit("EditAddendumWheel")->text(), QStringLiteral("2.0"));
+            QCOMPARE(Edit("EditNormalBaseBacklash")->text(), QStringLiteral("0.0"));
+        }
+
+        // Re-Edit returns to editing, the panels keep their texts out of view.
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(ResultsOutOfView());
+        QVERIFY(Form->GroupBoxArrangement->isEnabled());
+        QCOMPARE(Panel("PanelToothFormFactorISOPinion"), pinion[0]);
+        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+    }
+
+    void ANewAddendumRecomputesTheTipDiameter()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        Click("RadioButtonAddendumPinion");
+        TypeAll({{"EditAddendumPinion", "2"}, {"EditRootDiameterPinion", "35"}});
+        TypeDiameters("Wheel", "84", "75");
+        Type("EditCenterDistance", QStringLiteral("60"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("44.0"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Type("EditAddendumPinion", QStringLiteral("2.5"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("45.0"));
+        QCOMPARE(Pinion.GetTipDiameter(), 45.0);
+    }
+
+    void NoCommitWhileAMenuIsOpen()
+    {
+        QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
+        QTest::keyClicks(Form->EditNormalModule, QStringLiteral("3"));
+        // Open the File menu with the mouse, then close it with Escape.
+        QMenuBar *bar = Form->menuBar();
+        QMenu *file = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        if (QApplication::focusWidget() == bar)
+            QTest::keyClick(bar, Qt::Key_Escape);
+        Form->activateWindow();
+        QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
+        QVERIFY(!Form->IsModified());
+        QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
+        // Leaving the edit afterwards commits it.
+        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QTest::keyClick(Form->EditNormalModule, Qt::Key_Tab);
+        QCOMPARE(BasicRack.GetNormalModule(), 3.0);
+    }
+
+    void CalculationErrorIsReportedAndOnePressReturns()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        TypeDiameters("Pinion", "44", "35");
+        TypeDiameters("Wheel", "84", "75");
+        Type("EditCenterDistance", QStringLiteral("50"));
+        // A real message box, answered as a user would.
+        QString shownText;
+        QTimer::singleShot(0, this, [&shownText] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Kelvo Calculator"));
+            shownText = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QVERIFY2(shownText.contains(QStringLiteral("smaller than the smallest possible one")), qPrintable(shownText));
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QVERIFY(!Form->GroupBoxGearDataWheel->isEnabled());
+        QVERIFY(Form->GroupBoxArrangement->isEnabled());
+        QVERIFY(Edit("EditNormalBaseBacklash")->text().isEmpty());
+        for (QLabel *panel : Form->findChildren<QLabel *>())
+            QVERIFY(!panel->text().contains(QStringLiteral("nan")) && !panel->text().contains(QStringLiteral("inf")));
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(Form->GroupBoxBasicRack->isEnabled());
+        QVERIFY(ResultsOutOfView());
+
+        // A run that fails for the wheel shows no results of an earlier run.
+        Type("EditCenterDistance", QStringLiteral("60"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Panel("PanelToothFormFactorISOWheel"), QStringLiteral("1.384"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Type("EditTipDiameterWheel", QStringLiteral("70"));
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("tip circle of the wheel")));
+        QVERIFY(Panel("PanelToothFormFactorISOWheel").isEmpty());
+        QVERIFY(Panel("PanelToothFormFactorISOPinion").isEmpty());
+    }
+
+    void CommaLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Type("EditNormalModule", QStringLiteral("2,5"));
+        QCOMPARE(BasicRack.GetNormalModule(), 2.5);
+        QCOMPARE(Form->EditNormalModule->text(), QStringLiteral("2,5"));
+        for (const char *text : {"2.5", "2.500", "1.234,5"}) {
+            Type("EditNormalModule", QString::fromLatin1(text));
+            QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
+            QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
+        }
+        Type("EditFacewidthPinion", QStringLiteral("12345,6789"));
+        QCOMPARE(Form->EditFacewidthPinion->text(), QStringLiteral("12345,679"));
+        Type("EditRackShiftCoefficientPinion", QStringLiteral("-0,0001"));
+        QCOMPARE(Form->EditRackShiftCoefficientPinion->text(), QStringLiteral("0,0"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    // The window writes its position file into the working directory.
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
+    TFormMainTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "formmain_tests.moc"
