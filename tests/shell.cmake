@@ -1,0 +1,70 @@
+# Tests of the application shell: the splash and About windows, the application
+# object, and the installed files.
+if(KELVO_GUI)
+  # Own main() in each: TApplication must exist so that the font stand-ins,
+  # the icon and the exception handler are in force.
+  foreach(name shell_forms shell_application)
+    add_executable(${name}_tests ${name}.cpp)
+    target_link_libraries(${name}_tests PRIVATE kelvo_shell Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    # A stuck modal box fails the test within a minute instead of hanging.
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000"
+      TIMEOUT 120)
+  endforeach()
+
+  # The exception tests throw through Qt's own frames, which are built without
+  # exception support and so skip their destructors: the copies of the mouse
+  # event that QApplication::notify makes, and what they hold, stay allocated.
+  # Only those Qt allocation sites are exempt from the leak check; the slow
+  # unwinder is needed to see them through Qt's frames.
+  set(shell_leak_suppressions ${CMAKE_CURRENT_BINARY_DIR}/shell_application.supp)
+  file(WRITE ${shell_leak_suppressions}
+    "leak:QSinglePointEvent::QSinglePointEvent\n"
+    "leak:QAccessibleObject::QAccessibleObject\n")
+  set_property(TEST shell_application APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
+    "LSAN_OPTIONS=suppressions=${shell_leak_suppressions}")
+
+  # Installs the whole project into a prefix of its own and checks that the
+  # program, its desktop entry and its icons arrive where desktops look.
+  set(shell_install_prefix ${CMAKE_CURRENT_BINARY_DIR}/shell_install_prefix)
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/shell_install_check.cmake CONTENT [==[
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "@shell_install_prefix@")
+execute_process(COMMAND "@CMAKE_COMMAND@" --install "@PROJECT_BINARY_DIR@" --prefix "@shell_install_prefix@"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(expected
+  "@CMAKE_INSTALL_BINDIR@/kelvo"
+  "@CMAKE_INSTALL_DATADIR@/applications/kelvo-calculator.desktop"
+  "@CMAKE_INSTALL_DATADIR@/icons/hicolor/scalable/apps/kelvo-calculator.svg")
+foreach(size 48 64 128 256)
+  list(APPEND expected "@CMAKE_INSTALL_DATADIR@/icons/hicolor/${size}x${size}/apps/kelvo-calculator.png")
+endforeach()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS "@shell_install_prefix@/${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(STRINGS "@shell_install_prefix@/@CMAKE_INSTALL_DATADIR@/applications/kelvo-calculator.desktop" entry)
+foreach(line "Name=Kelvo Calculator" "Exec=kelvo" "Icon=kelvo-calculator" "Type=Application")
+  if(NOT line IN_LIST entry)
+    message(FATAL_ERROR "desktop entry lacks ${line}")
+  endif()
+endforeach()
+if(EXISTS "@DESKTOP_FILE_VALIDATE@")
+  execute_process(COMMAND "@DESKTOP_FILE_VALIDATE@"
+                          "@shell_install_prefix@/@CMAKE_INSTALL_DATADIR@/applications/kelvo-calculator.desktop"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "desktop-file-validate rejects the entry")
+  endif()
+endif()
+file(REMOVE_RECURSE "@shell_install_prefix@")
+]==] @ONLY)
+  add_test(NAME shell_install COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/shell_install_check.cmake)
+endif()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object: its title and icon, stand-ins for the
+// fonts the windows were designed with, and the last resort for exceptions
+// that escape an event handler.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+
+    // Delivers the event; an exception that escapes its handler is shown in
+    // an error box and the program goes on.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows message in the program's error box. Used for exceptions that
+    // escape an event handler and, at the entry, for those that escape start-up.
+    static void ReportException(const QString &message);
+};

@@ -1,0 +1,69 @@
+#include "shell/formabout.h"
+
+#include "shell/about.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+TFormAbout *FormAbout = nullptr;
+
+namespace {
+constexpr int ClientWidth = 394;
+constexpr int ClientHeight = 257;
+}
+
+TFormAbout::TFormAbout(QWidget *owner)
+    // A top-level window of its own although the owner parents it: kept above
+    // the owner and off the task bar, like the owner's other secondary windows.
+    // The hints ask for the close button only; some window managers add
+    // their own buttons whatever the hints say.
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      Controls(this),
+      ButtonOK(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("FormAbout"));
+    setWindowTitle(QStringLiteral("About %1").arg(QString::fromUtf8(ApplicationTitle)));
+    // Closing only hides it (no WA_DeleteOnClose); it goes with its owner.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    setFixedSize(ClientWidth, ClientHeight);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setGeometry(183, 216, 50, 25);
+    // Outside a dialog a focused button ignores Enter unless it is auto-default.
+    ButtonOK->setAutoDefault(true);
+    connect(ButtonOK, &QPushButton::clicked, this, &TFormAbout::ButtonOKClick);
+
+    Controls.SetProgramStrings();
+}
+
+TFormAbout::~TFormAbout()
+{
+    if (FormAbout == this)
+        FormAbout = nullptr;
+}
+
+void TFormAbout::ButtonOKClick() { close(); }
+
+TFormAbout *ShowAboutWindow(QWidget *owner)
+{
+    FormAbout = new TFormAbout(owner);
+    FormAbout->show();
+    FormAbout->repaint();
+    return FormAbout;
+}

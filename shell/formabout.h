@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/aboutcontrols.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+// The About window of the Help menu: a window of its own, not modal, that OK
+// or its close button hides; it is destroyed with its owner.
+class TFormAbout : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget *owner);
+    ~TFormAbout() override;
+
+    TAboutControls Controls;
+    QPushButton *ButtonOK;
+
+private:
+    void ButtonOKClick();
+};
+
+// The About window created last, or null once it is destroyed.
+extern TFormAbout *FormAbout;
+
+// Creates another About window owned by owner, stores it in FormAbout, shows it
+// and paints it at once. The main window's Help > About... calls this.
+TFormAbout *ShowAboutWindow(QWidget *owner);

@@ -1,0 +1,87 @@
+#include "shell/formsplash.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+TFormSplash *FormSplash = nullptr;
+
+namespace {
+constexpr int ClientWidth = 400;
+constexpr int ClientHeight = 230;
+constexpr int SplashMilliseconds = 800;
+// Longest wait for the window system to map the splash; a slow or absent
+// window manager must not hold up the start.
+constexpr int ExposeWaitMilliseconds = 500;
+}
+
+TFormSplash::TFormSplash(QWidget *owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      PanelSplash(new QFrame(this)),
+      Controls(PanelSplash),
+      TimerSplash(new QTimer(this))
+{
+    setObjectName(QStringLiteral("FormSplash"));
+    // A closed splash is destroyed; FormSplash is cleared in the destructor.
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the splash must never end the program, even before the main window shows.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    setFixedSize(ClientWidth, ClientHeight);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+
+    PanelSplash->setObjectName(QStringLiteral("PanelSplash"));
+    PanelSplash->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelSplash->setGeometry(0, 0, ClientWidth, ClientHeight);
+
+    Controls.SetProgramStrings();
+
+    TimerSplash->setObjectName(QStringLiteral("TimerSplash"));
+    TimerSplash->setInterval(SplashMilliseconds);
+    connect(TimerSplash, &QTimer::timeout, this, &TFormSplash::TimerSplashTimer);
+    TimerSplash->start();
+}
+
+TFormSplash::~TFormSplash()
+{
+    if (FormSplash == this)
+        FormSplash = nullptr;
+}
+
+void TFormSplash::ShowAndPaint()
+{
+    show();
+    QWindow *window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < ExposeWaitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!window->isExposed())
+            QThread::msleep(2);
+    }
+    repaint();
+}
+
+void TFormSplash::TimerSplashTimer()
+{
+    TimerSplash->stop();
+    close();
+}

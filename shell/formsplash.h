@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/aboutcontrols.h"
+
+#include <QWidget>
+
+class QFrame;
+class QTimer;
+
+// The window shown while the program starts: name, version and maker, without
+// a frame, on top of everything, until its timer closes and destroys it.
+class TFormSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormSplash(QWidget *owner = nullptr);
+    ~TFormSplash() override;
+
+    // Shows the window and paints it before returning, even where the window
+    // system maps windows asynchronously; the program's start may keep the
+    // event loop busy for a while after this.
+    void ShowAndPaint();
+
+    QFrame *PanelSplash;
+    TAboutControls Controls;
+    QTimer *TimerSplash;
+
+private:
+    void TimerSplashTimer();
+};
+
+extern TFormSplash *FormSplash;
