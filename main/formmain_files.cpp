@@ -148,10 +148,12 @@ bool TFormMain::WriteDataFile(const QString &path)
 
 void TFormMain::ReadDataFile(const QString &path)
 {
+    // Taken before anything resets: the path may be FileName itself.
+    const QString shownPath = Shown(path);
     const auto fail = [&](const QString &reason) {
         // Nothing half-loaded, and no later Save overwrites the bad file unasked.
         ResetForm();
-        TMessageBox::Error(this, Caption, QStringLiteral("The file %1 cannot be opened: %2").arg(Shown(path), reason));
+        TMessageBox::Error(this, Caption, QStringLiteral("The file %1 cannot be opened: %2").arg(shownPath, reason));
     };
     const QFileInfo info(path);
     if (!info.exists())

@@ -1,9 +1,11 @@
 #include "shell/messagebox.h"
 
+#include <deque>
+
 namespace {
-std::optional<QMessageBox::StandardButton> NextAnswer;
+std::deque<QMessageBox::StandardButton> NextAnswers;
 std::optional<TMessageBox::TShown> Last;
-int Count = 0;
+std::vector<TMessageBox::TShown> Shown;
 }
 
 QMessageBox::StandardButton TMessageBox::Show(QWidget *parent, const QString &caption, const QString &text,
@@ -11,10 +13,10 @@ QMessageBox::StandardButton TMessageBox::Show(QWidget *parent, const QString &ca
                                               QMessageBox::StandardButton defaultButton)
 {
     Last = TShown{caption, text, icon, buttons, defaultButton};
-    ++Count;
-    if (NextAnswer) {
-        const auto answer = *NextAnswer;
-        NextAnswer.reset();
+    Shown.push_back(*Last);
+    if (!NextAnswers.empty()) {
+        const auto answer = NextAnswers.front();
+        NextAnswers.pop_front();
         return answer;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
@@ -28,12 +30,13 @@ void TMessageBox::Error(QWidget *parent, const QString &caption, const QString &
     Show(parent, caption, text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void TMessageBox::SetNextAnswer(QMessageBox::StandardButton answer) { NextAnswer = answer; }
+void TMessageBox::SetNextAnswer(QMessageBox::StandardButton answer) { NextAnswers.push_back(answer); }
 const std::optional<TMessageBox::TShown> &TMessageBox::LastShown() { return Last; }
-int TMessageBox::ShownCount() { return Count; }
+const std::vector<TMessageBox::TShown> &TMessageBox::History() { return Shown; }
+int TMessageBox::ShownCount() { return static_cast<int>(Shown.size()); }
 void TMessageBox::ClearHistory()
 {
     Last.reset();
-    Count = 0;
-    NextAnswer.reset();
+    Shown.clear();
+    NextAnswers.clear();
 }

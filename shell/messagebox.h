@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Every message box of the program goes through here, so that tests can answer
 // a box before it opens and read what it said.
@@ -27,9 +28,11 @@ public:
     // An error box with an OK button.
     static void Error(QWidget *parent, const QString &caption, const QString &text);
 
-    // Test hooks: the next Show returns this answer without opening a box.
+    // Test hooks: each call queues the answer of one more box, which then
+    // returns it without opening.
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     static const std::optional<TShown> &LastShown();
+    static const std::vector<TShown> &History();
     static int ShownCount();
     static void ClearHistory();
 };

@@ -1,0 +1,493 @@
+// The main window's file commands: data files through the real dialogs, the
+// save prompt, failing disks and bad files, and the window position file.
+
+#include "main/datafile.h"
+#include "shell/about.h"
+#include "shell/application.h"
+#include "tests/formtester.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+const QByteArray ExampleFile = "    2.0000    20.0000    15.0000\r\n"
+                               "    0.7600     0.7600     0.0000     0.0000\r\n"
+                               "   20.0000     0.2000    30.0000\r\n"
+                               "   46.2100  9999.9990  9999.9990     2.1000\r\n"
+                               "   60.0000    -0.2000    28.0000\r\n"
+                               " 9999.9990     1.6000   118.6300  9999.9990\r\n"
+                               "   82.5000  9999.9990  9999.9990\r\n";
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TFormFilesTest : public TFormTester
+{
+    Q_OBJECT
+
+    QTemporaryDir Directory;
+    QString Path(const QString &name) const { return Directory.filePath(name); }
+
+    // Answers the next file dialog as a user: enters the name and presses
+    // Return, or presses Escape when the name is empty. Records what it saw.
+    struct TDialogSeen
+    {
+        QString Name;
+        QString ProposedFile;
+        QStringList Filters;
+        QString DefaultSuffix;
+        bool Opened = false;
+    };
+    std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed)
+    {
+        auto seen = std::make_shared<TDialogSeen>();
+        // Polls, since menus and boxes may run event loops before the dialog opens.
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        auto firstSeen = std::make_shared<int>(-1);
+        connect(poll, &QTimer::timeout, this, [seen, typed, poll, tries, firstSeen] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ++*tries;
+            if (dialog == nullptr) {
+                if (*tries > 1000)
+                    poll->deleteLater(); // no dialog came: the test's own checks fail
+                return;
+            }
+            // The dialog lists its folder in the background and then selects
+            // the proposed file, which rewrites the name: let it settle first.
+            if (*firstSeen < 0)
+                *firstSeen = *tries;
+            if (*tries - *firstSeen < 20)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            seen->Opened = true;
+            seen->Name = dialog->objectName();
+            seen->Filters = dialog->nameFilters();
+            seen->DefaultSuffix = dialog->defaultSuffix();
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit != nullptr);
+            seen->ProposedFile = edit->text();
+            if (typed.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_Escape);
+                return;
+            }
+            // Set rather than typed: typing races the completer's popup, which
+            // would take the Return.
+            edit->setFocus();
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        poll->start();
+        return seen;
+    }
+
+    void Trigger(QAction *action)
+    {
+        action->trigger();
+        // Modal dialogs and boxes leave an offscreen window inactive.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    // The example of the file format, typed in.
+    void TypeExample()
+    {
+        TypeAll({{"EditNormalModule", "2"},
+                 {"EditNormalPressureAngle", "20"},
+                 {"EditHelixAngle", "15"},
+                 {"EditRootFilletRadiusPinion", "0.76"},
+                 {"EditResidualFilletUndercutPinion", "0"},
+                 {"EditNumberOfTeethPinion", "20"},
+                 {"EditRackShiftCoefficientPinion", "0.2"},
+                 {"EditFacewidthPinion", "30"},
+                 {"EditTipDiameterPinion", "46.21"},
+                 {"EditNumberOfTeethWheel", "60"},
+                 {"EditRackShiftCoefficientWheel", "-0.2"},
+                 {"EditFacewidthWheel", "28"},
+                 {"EditRootDiameterWheel", "118.63"},
+                 {"EditCenterDistance", "82.5"}});
+        Click("RadioButtonDeddendumPinion");
+        Type("EditDeddendumPinion", QStringLiteral("2.1"));
+        Click("RadioButtonAddendumWheel");
+        Type("EditAddendumWheel", QStringLiteral("1.6"));
+    }
+
+    QStringList ShownTexts()
+    {
+        QStringList texts;
+        for (const char *name :
+             {"EditNormalModule", "EditNormalPressureAngle", "EditHelixAngle", "EditRootFilletRadiusPinion",
+              "EditResidualFilletUndercutWheel", "EditNumberOfTeethPinion", "EditRackShiftCoefficientPinion",
+              "EditFacewidthPinion", "EditTipDiameterPinion", "EditDeddendumPinion", "EditNumberOfTeethWheel",
+              "EditRackShiftCoefficientWheel", "EditFacewidthWheel", "EditAddendumWheel", "EditRootDiameterWheel",
+              "EditCenterDistance"})
+            texts << Edit(name)->text();
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(Directory.isValid()); }
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TMessageBox::ClearHistory();
+        ShowNewForm();
+    }
+    void cleanup() { Form.reset(); }
+
+    void ExampleSavedByteForByteAndOpenedAgain()
+    {
+        TypeExample();
+        QVERIFY(Form->IsModified());
+        // Save As through the keyboard: Alt+F opens the File menu, A is Save As.
+        auto seen = AnswerFileDialog(Path(QStringLiteral("example")));
+        QTest::keyClick(Form->EditCenterDistance, Qt::Key_F, Qt::AltModifier);
+        QMenu *file = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_A);
+        QTRY_VERIFY(seen->Opened);
+        QCOMPARE(seen->Name, QStringLiteral("SaveDialogMain"));
+        QCOMPARE(seen->ProposedFile, QStringLiteral("NoName.dat"));
+        QCOMPARE(seen->Filters, (QStringList{"Data Files (*.dat)", "All Files (*)"}));
+        QCOMPARE(seen->DefaultSuffix, QStringLiteral("dat"));
+        QCOMPARE(Contents(Path(QStringLiteral("example.dat"))), ExampleFile);
+        QCOMPARE(ExampleFile.size(), 271);
+        QCOMPARE(Form->GetFileName(), Path(QStringLiteral("example.dat")));
+        QVERIFY(!Form->IsModified());
+
+        // Open it in a fresh window, in a comma locale.
+        Trigger(Form->NewMain);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        seen = AnswerFileDialog(Path(QStringLiteral("example.dat")));
+        Trigger(Form->OpenMain);
+        QCOMPARE(seen->Name, QStringLiteral("OpenDialogMain"));
+        QCOMPARE(ShownTexts(), (QStringList{"2,0", "20,0", "15,0", "0,76", "0,0", "20,0", "0,2", "30,0", "46,21",
+                                            "2,1", "60,0", "-0,2", "28,0", "1,6", "118,63", "82,5"}));
+        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
+        QVERIFY(Form->RadioButtonDeddendumPinion->isChecked());
+        QVERIFY(Form->RadioButtonAddendumWheel->isChecked());
+        QVERIFY(Form->RadioButtonRootDiameterWheel->isChecked());
+        QVERIFY(Form->RadioButtonCenterDistance->isChecked());
+        QCOMPARE(State("RadioButtonDeddendumPinion"), TFormMain::Black);
+        QCOMPARE(State("RadioButtonRootDiameterPinion"), TFormMain::Teal);
+        QVERIFY(!Edit("EditRootDiameterPinion")->isEnabled());
+        QCOMPARE(State("LabelResidualFilletUndercut"), TFormMain::Black);
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Form->IsModified());
+        QCOMPARE(BasicRack.GetHelixAngle(), Rad(15));
+        QCOMPARE(Wheel.GetRootDiameter(), 118.63);
+
+        // Save writes to the opened file at once, without a dialog.
+        Type("EditFacewidthWheel", QStringLiteral("28"));
+        Type("EditFacewidthWheel", QStringLiteral("29"));
+        Trigger(Form->SaveMain);
+        QByteArray expected = ExampleFile;
+        expected.replace("   28.0000", "   29.0000");
+        QCOMPARE(Contents(Path(QStringLiteral("example.dat"))), expected);
+    }
+
+    void EveryCombinationOfAlternativesRoundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const double u = UnsetValue;
+        for (int combination = 0; combination < 32; ++combination) {
+            const auto pick = [&](int bit, double a, double b) {
+                return (combination >> bit) & 1 ? std::array{a, u} : std::array{u, b};
+            };
+            const bool internal = combination & 16;
+            const auto t1 = pick(0, 46.21, 2.05);
+            const auto r1 = pick(1, 36.3, 2.4);
+            const auto t2 = pick(2, internal ? 115.5 : 125.4, 1.9);
+            const auto r2 = pick(3, internal ? 126.7 : 116.2, 2.6);
+            const auto arrangement = combination % 3 == 0 ? std::array{u, 0.12} : std::array{61.75, u};
+            const TDataFileItems items = {2, 20, combination % 2 ? 15.0 : 0.0, 0.76, 0.5, 0, 0.1, 20, 0.2, 30,
+                                          t1[0], t1[1], r1[0], r1[1], internal ? -60.0 : 60.0, -0.2, 28,
+                                          t2[0], t2[1], r2[0], r2[1], arrangement[0], arrangement[1], u};
+            QTest::addRow("combination %d", combination) << QByteArray::fromStdString(FormatDataFile(items));
+        }
+    }
+    void EveryCombinationOfAlternativesRoundTrips()
+    {
+        QFETCH(QByteArray, text);
+        Write(Path(QStringLiteral("in.dat")), text);
+        Form->ReadDataFile(Path(QStringLiteral("in.dat")));
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QCOMPARE(Form->CheckBoxInternalWheel->isChecked(), Wheel.GetNumberOfTeeth() < 0);
+        // An internal wheel waits for its cutter, which the file does not hold.
+        QCOMPARE(Form->ButtonStartCalculations->isEnabled(), Wheel.GetNumberOfTeeth() > 0);
+        QVERIFY(Form->WriteDataFile(Path(QStringLiteral("out.dat"))));
+        QCOMPARE(Contents(Path(QStringLiteral("out.dat"))), text);
+    }
+
+    void UnsetValuesAndTheTransverseBacklash()
+    {
+        // A window saved without any input.
+        auto seen = AnswerFileDialog(Path(QStringLiteral("empty.dat")));
+        Trigger(Form->SaveMain);
+        QVERIFY(seen->Opened);
+        const QByteArray empty = Contents(Path(QStringLiteral("empty.dat")));
+        QVERIFY(empty.startsWith(" 9999.9990 572957.7378 572957.7378\r\n 9999.9990  9999.9990"));
+        QCOMPARE(empty.count("9999.9990"), 22);
+        Form->ReadDataFile(Path(QStringLiteral("empty.dat")));
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("9999.999"));
+        QCOMPARE(Edit("EditHelixAngle")->text(), QStringLiteral("572957.738"));
+        QCOMPARE(State("LabelHelixAngle"), TFormMain::Black);
+        // Both tip alternatives unset: the addendum is selected.
+        QVERIFY(Form->RadioButtonAddendumPinion->isChecked());
+        QCOMPARE(Edit("EditAddendumPinion")->text(), QStringLiteral("9999.999"));
+
+        // Only a transverse backlash: the normal backlash is selected, the
+        // transverse one reaches the model.
+        QByteArray text = ExampleFile;
+        text.replace("   82.5000  9999.9990  9999.9990", " 9999.9990  9999.9990     0.1200");
+        Write(Path(QStringLiteral("transverse.dat")), text);
+        Form->ReadDataFile(Path(QStringLiteral("transverse.dat")));
+        QVERIFY(Form->RadioButtonNormalBaseBacklash->isChecked());
+        QCOMPARE(Edit("EditNormalBaseBacklash")->text(), QStringLiteral("9999.999"));
+        QCOMPARE(GearPair.GetTransverseBaseBacklash(), 0.12);
+    }
+
+    void NegativeWheelTicksInternal()
+    {
+        QByteArray text = ExampleFile;
+        text.replace("   60.0000    -0.2000", "  -60.0000    -0.2000");
+        text.replace(" 9999.9990     1.6000   118.6300", " 9999.9990     1.6000   129.2300");
+        Write(Path(QStringLiteral("internal.dat")), text);
+        auto seen = AnswerFileDialog(Path(QStringLiteral("internal.dat")));
+        Trigger(Form->OpenMain);
+        QVERIFY(Form->CheckBoxInternalWheel->isChecked());
+        QCOMPARE(Edit("EditNumberOfTeethWheel")->text(), QStringLiteral("-60.0"));
+        QCOMPARE(Wheel.GetNumberOfTeeth(), -60.0);
+        QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
+        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Form->IsModified());
+        TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+    }
+
+    void SavePromptAnswers()
+    {
+        // Unchanged: no prompt for New or Open.
+        Trigger(Form->NewMain);
+        auto seen = AnswerFileDialog(QString());
+        Trigger(Form->OpenMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+
+        // Cancel keeps everything.
+        Type("EditNormalModule", QStringLiteral("3"));
+        TMessageBox::SetNextAnswer(QMessageBox::Cancel);
+        Trigger(Form->NewMain);
+        const TMessageBox::TShown prompt = *TMessageBox::LastShown();
+        QCOMPARE(prompt.Caption, QStringLiteral("Confirm"));
+        QCOMPARE(prompt.Text, QStringLiteral("Save File: NoName.dat ?"));
+        QCOMPARE(prompt.Icon, QMessageBox::Question);
+        QCOMPARE(prompt.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(prompt.DefaultButton, QMessageBox::Yes);
+        QCOMPARE(BasicRack.GetNormalModule(), 3.0);
+        QVERIFY(Form->IsModified());
+
+        // Yes, then the Save As dialog cancelled: the changes stay.
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        seen = AnswerFileDialog(QString());
+        Trigger(Form->NewMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("3.0"));
+        QVERIFY(Form->IsModified());
+
+        // Yes with a good name saves, then New goes ahead.
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        seen = AnswerFileDialog(Path(QStringLiteral("kept")));
+        Trigger(Form->NewMain);
+        QVERIFY(Contents(Path(QStringLiteral("kept.dat"))).startsWith("    3.0000"));
+        QVERIFY(Edit("EditNormalModule")->text().isEmpty());
+        QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
+
+        // Yes, then a save that fails: the changes stay, the failure is shown.
+        // Nobody, root included, creates files in /proc; the dialog itself
+        // refuses names in missing folders.
+        const QString missing = QStringLiteral("/proc/kelvo-pair.dat");
+        Type("EditNormalModule", QStringLiteral("4"));
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        seen = AnswerFileDialog(missing);
+        Trigger(Form->NewMain);
+        QCOMPARE(TMessageBox::LastShown()->Caption, QStringLiteral("Kelvo Calculator"));
+        QVERIFY2(TMessageBox::LastShown()->Text.contains(QDir::toNativeSeparators(missing)),
+                 qPrintable(TMessageBox::LastShown()->Text));
+        QCOMPARE(TMessageBox::LastShown()->Icon, QMessageBox::Critical);
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("4.0"));
+        QVERIFY(Form->IsModified());
+
+        // No discards.
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        Trigger(Form->NewMain);
+        QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
+        QVERIFY(!Form->IsModified());
+    }
+
+    void ClosingAsksAndRemembersThePosition()
+    {
+        QFile::remove(QString::fromLatin1(PositionFileName));
+        Type("EditNormalModule", QStringLiteral("3"));
+        TMessageBox::SetNextAnswer(QMessageBox::Cancel);
+        QVERIFY(!Form->close());
+        QVERIFY(Form->isVisible());
+        QVERIFY(!QFile::exists(QString::fromLatin1(PositionFileName)));
+
+        Form->move(120, 80);
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        QVERIFY(Form->close());
+        QCOMPARE(Contents(QString::fromLatin1(PositionFileName)), QByteArray("    120      80\r\n"));
+
+        // The next window opens there.
+        ShowNewForm();
+        QCOMPARE(Form->pos(), QPoint(120, 80));
+    }
+
+    void PositionFileThatDoesNotPlaceTheWindowCentresIt_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("garbage") << QByteArray("left top\r\n");
+        QTest::newRow("one number") << QByteArray("    120\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("off every screen") << QByteArray(" 100000  100000\r\n");
+    }
+    void PositionFileThatDoesNotPlaceTheWindowCentresIt()
+    {
+        QFETCH(QByteArray, contents);
+        Form.reset();
+        Write(QString::fromLatin1(PositionFileName), contents);
+        ShowNewForm();
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((Form->frameGeometry().center() - centre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(Form->x()).arg(Form->y())));
+        QFile::remove(QString::fromLatin1(PositionFileName));
+    }
+
+    void PositionFileWithOtherWhiteSpaceAndNegativeLeft()
+    {
+        Form.reset();
+        Write(QString::fromLatin1(PositionFileName), "     -8\t\n100 and more\n");
+        ShowNewForm();
+        QCOMPARE(Form->pos(), QPoint(-8, 100));
+        QFile::remove(QString::fromLatin1(PositionFileName));
+    }
+
+    void BadFilesAreReportedAndNeverOverwrittenUnasked_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("ends early") << ExampleFile.left(120) << QStringLiteral("item 12 of 24 (line 4, number 2) is missing");
+        QTest::newRow("not a number") << QByteArray(ExampleFile).replace("15.0000", "15,0000")
+                                      << QStringLiteral("\"15,0000\" is not a number");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("no numbers");
+    }
+    void BadFilesAreReportedAndNeverOverwrittenUnasked()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, problem);
+        const QString path = Path(QStringLiteral("bad.dat"));
+        Write(path, contents);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        const QString text = TMessageBox::LastShown()->Text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(problem), qPrintable(text));
+        QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
+        QVERIFY(Edit("EditNormalModule")->text().isEmpty());
+        QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
+        QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
+        // Save asks for a name; cancelled, the bad file is untouched.
+        seen = AnswerFileDialog(QString());
+        Trigger(Form->SaveMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(Contents(path), contents);
+    }
+
+    void AFolderIsNeitherReadNorWritten()
+    {
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QVERIFY(!Form->WriteDataFile(Path(QStringLiteral("no such folder/pair.dat"))));
+        QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("no such folder")));
+        TMessageBox::ClearHistory();
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        Form->ReadDataFile(Directory.path());
+        QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("folder")));
+        QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QVERIFY(!Form->WriteDataFile(Directory.path()));
+        QCOMPARE(TMessageBox::ShownCount(), 2);
+    }
+
+    void ANewNameStartsANewFile()
+    {
+        // A typed name of a file that does not exist: no message, the window reset.
+        const QString path = Path(QStringLiteral("new pair.dat"));
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QCOMPARE(Form->GetFileName(), path);
+        Type("EditNormalModule", QStringLiteral("5"));
+        Trigger(Form->SaveMain);
+        QVERIFY(Contents(path).startsWith("    5.0000"));
+
+        // The prompt names the file.
+        Type("EditNormalModule", QStringLiteral("6"));
+        TMessageBox::SetNextAnswer(QMessageBox::Cancel);
+        Trigger(Form->NewMain);
+        QCOMPARE(TMessageBox::LastShown()->Text, QStringLiteral("Save File: new pair.dat ?"));
+    }
+
+    void SaveAsAddsTheExtensionOnlyWhenThereIsNone()
+    {
+        auto seen = AnswerFileDialog(Path(QStringLiteral("pair2")));
+        Trigger(Form->SaveAsMain);
+        QVERIFY(QFile::exists(Path(QStringLiteral("pair2.dat"))));
+        seen = AnswerFileDialog(Path(QStringLiteral("pair2.txt")));
+        Trigger(Form->SaveAsMain);
+        QVERIFY(QFile::exists(Path(QStringLiteral("pair2.txt"))));
+        QCOMPARE(Form->GetFileName(), Path(QStringLiteral("pair2.txt")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    // The window reads and writes its position file in the working directory.
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
+    TFormFilesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "formmain_files_tests.moc"
