@@ -1,0 +1,83 @@
+// The window's share of the work: building it, and one press of Start from
+// the click to all eight result panels written. Offscreen, no display needed.
+#include "main/datafile.h"
+#include "main/formmain.h"
+#include "shell/application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The helical pair of the worked examples: addenda and dedenda entered, the
+// centre distance computed from a backlash.
+QString WriteExample(const QTemporaryDir &directory)
+{
+    const double u = UnsetValue;
+    const TDataFileItems items = {2, 20, 15, 0.76, 0.76, 0, 0, 20, 0, 20, u, 2, u, 2.5,
+                                  40, 0, 25, u, 2, u, 2.5, u, 0.1, u};
+    const std::string text = FormatDataFile(items);
+    const QString path = directory.filePath(QStringLiteral("helical.dat"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+}
+
+void BuildMainWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto form = std::make_unique<TFormMain>();
+        benchmark::DoNotOptimize(form.get());
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+void StartCalculations(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    TFormMain form;
+    form.show();
+    form.ReadDataFile(WriteExample(directory));
+    if (!form.ButtonStartCalculations->isEnabled()) {
+        state.SkipWithError("the example did not load");
+        return;
+    }
+    for (auto _ : state) {
+        form.ButtonStartCalculations->click();
+        state.PauseTiming();
+        if (form.PanelHelixAngleFactorWheel->text() != QStringLiteral("0.897")) {
+            state.SkipWithError("unexpected result");
+            break;
+        }
+        form.ButtonStartCalculations->click(); // Re-Edit
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BuildMainWindow)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(StartCalculations)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    // The window reads its position file from the working directory.
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
