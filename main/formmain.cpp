@@ -164,6 +164,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    // Hiding the dying window moves the focus: this part of it is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
     if (FormMain == this)
         FormMain = nullptr;

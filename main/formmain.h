@@ -3,6 +3,7 @@
 #include "gear/gear.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -123,7 +124,8 @@ private:
 
     std::vector<TField> Fields;
     std::vector<TChoice> Choices;
-    QWidget *LastFocus = nullptr;
+    // The control that had the focus last; guarded, as it may go away.
+    QPointer<QWidget> LastFocus;
 
     QString FileName;
     bool Modified = false;

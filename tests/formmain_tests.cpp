@@ -363,6 +363,62 @@ private slots:
         QCOMPARE(Pinion.GetTipDiameter(), 45.0);
     }
 
+    void NewAfterARunResetsEverything()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "-60"}});
+        Click("CheckBoxInternalWheel");
+        TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});
+        Click("RadioButtonAddendumPinion");
+        TypeAll({{"EditAddendumPinion", "2"}, {"EditRootDiameterPinion", "35"}});
+        TypeDiameters("Wheel", "116", "125");
+        Type("EditCenterDistance", QStringLiteral("40"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(Panel("PanelToothFormFactorISOWheel"), QStringLiteral("0.895"));
+
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        Form->NewMain->trigger();
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(Form->GroupBoxBasicRack->isEnabled() && Form->GroupBoxArrangement->isEnabled());
+        QVERIFY(ResultsOutOfView());
+        QVERIFY(Panel("PanelToothFormFactorISOWheel").isEmpty());
+        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
+        QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Red);
+        QVERIFY(Edit("EditTipDiameterPinion")->text().isEmpty());
+        QVERIFY(Edit("EditAddendumPinion")->text().isEmpty());
+        QVERIFY(!Edit("EditAddendumPinion")->isEnabled());
+        QCOMPARE(Pinion.GetTipDiameter(), UnsetValue);
+        QCOMPARE(Pinion.GetAddendum(), UnsetValue);
+        QCOMPARE(GearPair.GetNormalBaseBacklash(), UnsetValue);
+        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
+        QVERIFY(Form->EditNumberOfTeethCutter->isHidden());
+        QVERIFY(!Form->IsModified());
+
+        // Ticking again shows the old cutter text, to be entered again.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Click("CheckBoxInternalWheel");
+        QCOMPARE(Form->EditNumberOfTeethCutter->text(), QStringLiteral("25.0"));
+        QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
+    }
+
+    void AboutOpensAnotherWindowEachTime()
+    {
+        Form->AboutMain->trigger();
+        Form->AboutMain->trigger();
+        QList<QWidget *> abouts;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("About Kelvo Calculator"))
+                abouts << window;
+        QCOMPARE(abouts.size(), 2);
+        QVERIFY(!abouts[0]->isModal());
+        // The main window stays usable.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Type("EditNormalModule", QStringLiteral("2"));
+        QCOMPARE(BasicRack.GetNormalModule(), 2.0);
+    }
+
     void NoCommitWhileAMenuIsOpen()
     {
         QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
