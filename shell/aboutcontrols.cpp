@@ -5,6 +5,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
 #include <QLabel>
 #include <QPalette>
 #include <QString>
@@ -57,4 +61,20 @@ void TAboutControls::SetProgramStrings()
     LabelProgramName->adjustSize();
     LabelVersion->setText(QString::fromUtf8(ProgramVersion));
     LabelVersion->adjustSize();
+}
+
+void TAboutControls::PrepareWindow(QWidget *window, int clientWidth, int clientHeight)
+{
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    window->setFont(font);
+
+    window->setFixedSize(clientWidth, clientHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->geometry()));
 }

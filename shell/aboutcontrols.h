@@ -21,4 +21,8 @@ public:
     QLabel *LabelRights;
     QLabel *LabelVoskName;
     QLabel *LabelZeltName;
+
+    // The look both windows share: button-face colour, Tahoma 11 px, a fixed
+    // client size, centred on the screen.
+    static void PrepareWindow(QWidget *window, int clientWidth, int clientHeight);
 };

@@ -2,12 +2,7 @@
 
 #include "shell/about.h"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 TFormAbout *FormAbout = nullptr;
 
@@ -30,18 +25,7 @@ TFormAbout::TFormAbout(QWidget *owner)
     // Closing only hides it (no WA_DeleteOnClose); it goes with its owner.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    setFixedSize(ClientWidth, ClientHeight);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+    TAboutControls::PrepareWindow(this, ClientWidth, ClientHeight);
 
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setGeometry(183, 216, 50, 25);

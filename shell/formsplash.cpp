@@ -2,12 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QPalette>
-#include <QScreen>
-#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -35,18 +30,7 @@ TFormSplash::TFormSplash(QWidget *owner)
     // Closing the splash must never end the program, even before the main window shows.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    setFixedSize(ClientWidth, ClientHeight);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
+    TAboutControls::PrepareWindow(this, ClientWidth, ClientHeight);
 
     PanelSplash->setObjectName(QStringLiteral("PanelSplash"));
     PanelSplash->setFrameStyle(QFrame::Panel | QFrame::Raised);
