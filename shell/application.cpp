@@ -44,8 +44,9 @@ public:
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The title goes into the name only: as the display name, Qt would append
+    // it to every window caption, and the save prompt's caption is "Confirm".
     setApplicationName(QString::fromUtf8(ApplicationTitle));
-    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
     setApplicationVersion(QString::fromUtf8(ProgramVersion));
     setWindowIcon(TLogo::Icon());
     InstallFontStandIns();
