@@ -1,0 +1,33 @@
+# Tests of the data file and window position file formats.
+
+# Without the window (KELVO_GUI=OFF) main/ is not added, but the formats are
+# plain C++ and are tested anyway.
+if(NOT TARGET kelvo_files)
+  add_library(kelvo_files STATIC ${PROJECT_SOURCE_DIR}/main/datafile.cpp ${PROJECT_SOURCE_DIR}/main/positionfile.cpp)
+  target_include_directories(kelvo_files PUBLIC ${PROJECT_SOURCE_DIR})
+endif()
+
+add_executable(files_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/datafile_tests.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/positionfile_tests.cpp)
+target_link_libraries(files_tests PRIVATE kelvo_files GTest::gtest_main)
+gtest_discover_tests(files_tests DISCOVERY_TIMEOUT 60)
+
+# The fuzz targets replayed over their committed corpora with an ordinary main.
+foreach(format IN ITEMS datafile positionfile)
+  add_executable(fuzz_replay_${format}
+    ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_replay.cpp
+    ${PROJECT_SOURCE_DIR}/fuzz/fuzz_${format}.cpp)
+  target_link_libraries(fuzz_replay_${format} PRIVATE kelvo_files)
+  add_test(NAME fuzz_replay_${format}
+           COMMAND fuzz_replay_${format} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${format})
+endforeach()
+
+# The replay must refuse to pass when it has nothing to replay.
+set(empty_corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_empty_corpus)
+file(MAKE_DIRECTORY ${empty_corpus})
+add_test(NAME fuzz_replay_fails_on_empty_corpus COMMAND fuzz_replay_datafile ${empty_corpus})
+add_test(NAME fuzz_replay_fails_on_missing_corpus
+         COMMAND fuzz_replay_datafile ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_no_such_corpus)
+set_tests_properties(fuzz_replay_fails_on_empty_corpus fuzz_replay_fails_on_missing_corpus
+                     PROPERTIES WILL_FAIL TRUE)

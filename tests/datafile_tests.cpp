@@ -1,0 +1,329 @@
+#include "main/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A spur pair as the window writes it; 9999.999 marks the fields left empty.
+const TDataFileItems ExampleItems{2,     20,       15,       0.76, 0.76,     0,     0,      20,
+                                  0.2,   30,       46.21,    9999.999, 9999.999, 2.1, 60,     -0.2,
+                                  28,    9999.999, 1.6,      118.63, 9999.999, 82.5,  9999.999, 9999.999};
+
+const std::string ExampleText = "    2.0000    20.0000    15.0000\r\n"
+                                "    0.7600     0.7600     0.0000     0.0000\r\n"
+                                "   20.0000     0.2000    30.0000\r\n"
+                                "   46.2100  9999.9990  9999.9990     2.1000\r\n"
+                                "   60.0000    -0.2000    28.0000\r\n"
+                                " 9999.9990     1.6000   118.6300  9999.9990\r\n"
+                                "   82.5000  9999.9990  9999.9990\r\n";
+
+// The example's numbers as separate tokens, to rebuild the file with other
+// separators or with one item replaced.
+std::vector<std::string> ExampleTokens()
+{
+    return {"2.0000",  "20.0000",   "15.0000",   "0.7600",  "0.7600",    "0.0000",  "0.0000",   "20.0000",
+            "0.2000",  "30.0000",   "46.2100",   "9999.9990", "9999.9990", "2.1000",  "60.0000",  "-0.2000",
+            "28.0000", "9999.9990", "1.6000",    "118.6300", "9999.9990", "82.5000", "9999.9990", "9999.9990"};
+}
+
+std::string Join(const std::vector<std::string> &tokens, const std::string &separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += tokens[i];
+    }
+    return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+std::string ExampleWithToken(int index, const std::string &token)
+{
+    std::vector<std::string> tokens = ExampleTokens();
+    tokens[index] = token;
+    return Join(tokens, " ");
+}
+
+TDataFileItems ExampleWithItem(int index, double value)
+{
+    TDataFileItems items = ExampleItems;
+    items[index] = value;
+    return items;
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST(DataFileFormat, WritesTheExampleByteForByte)
+{
+    const std::string text = FormatDataFile(ExampleItems);
+    EXPECT_EQ(text.size(), 271u);
+    EXPECT_EQ(text, ExampleText);
+}
+
+TEST(DataFileFormat, InternalWheelTeethAreWrittenNegative)
+{
+    const std::vector<std::string> lines = Lines(FormatDataFile(ExampleWithItem(14, -60)));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[4], "  -60.0000    -0.2000    28.0000");
+}
+
+// One value written as the first item of line 1 next to two zeros: the field
+// text, and that the separator stays one space whatever the width.
+TEST(DataFileFormat, FieldTextOfOneValue)
+{
+    struct TCase
+    {
+        double Value;
+        const char *Field;
+    };
+    const TCase cases[] = {
+        // Fits in ten characters: right-aligned.
+        {0, "    0.0000"},
+        {1234.5678, " 1234.5678"},
+        {-999.99995, "-1000.0000"}, // just above half: the carry widens it to exactly 10
+        // Ten characters or more: in full, no leading space.
+        {12345.6789, "12345.6789"},
+        {-1234.5678, "-1234.5678"},
+        {123456.789, "123456.7890"},
+        {-12345.6789, "-12345.6789"},
+        {1e20, "100000000000000000000.0000"},
+        // Correct rounding to four decimals, judged on the exact binary value.
+        {0.123456, "    0.1235"},
+        {-0.123456, "   -0.1235"},
+        {1.00005, "    1.0001"},   // stored a little above the half
+        {2.00005, "    2.0000"},   // stored a little below the half
+        {-1.00005, "   -1.0001"},
+        {0.99995, "    1.0000"},   // rounds up across the decimal point
+        {9.99995, "   10.0000"},
+        {0.03125, "    0.0312"},   // exact ties go to the even digit, as C's printf does
+        {0.09375, "    0.0938"},
+        {-0.00001, "   -0.0000"},  // a negative that rounds to zero keeps its sign, as printf does
+        // The unset value, also as an angle in degrees.
+        {9999.999, " 9999.9990"},
+        {572957.7378, "572957.7378"},
+        // Not finite: written as unset so the file can be read back.
+        {std::numeric_limits<double>::quiet_NaN(), " 9999.9990"},
+        {std::numeric_limits<double>::infinity(), " 9999.9990"},
+        {-std::numeric_limits<double>::infinity(), " 9999.9990"},
+    };
+    for (const TCase &c : cases) {
+        TDataFileItems items{};
+        items[0] = c.Value;
+        const std::vector<std::string> lines = Lines(FormatDataFile(items));
+        ASSERT_EQ(lines.size(), 7u) << c.Field;
+        EXPECT_EQ(lines[0], std::string(c.Field) + "     0.0000     0.0000") << "value " << c.Value;
+    }
+}
+
+TEST(DataFileFormat, WideNumbersKeepOneSeparatorAndTheLineEnd)
+{
+    TDataFileItems items{};
+    items[3] = 123456.789;   // first of line 2
+    items[4] = -12345.6789;  // inside line 2
+    items[6] = 572957.7378;  // last of line 2
+    items[23] = -1e15;       // last item of the file
+    const std::string text = FormatDataFile(items);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "123456.7890 -12345.6789     0.0000 572957.7378");
+    EXPECT_EQ(lines[6], "    0.0000     0.0000 -1000000000000000.0000");
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// ---------------------------------------------------------------- reading
+
+TEST(DataFileParse, AcceptedTexts)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::string Text;
+        TDataFileItems Expected;
+    };
+    const double denormMin = std::numeric_limits<double>::denorm_min();
+    const std::string manyZeros(400, '0');
+    const TCase cases[] = {
+        {"the example", ExampleText, ExampleItems},
+        {"line feeds only", ReplaceAll(ExampleText, "\r\n", "\n"), ExampleItems},
+        {"carriage returns only", ReplaceAll(ExampleText, "\r\n", "\r"), ExampleItems},
+        {"all on one line", Join(ExampleTokens(), " "), ExampleItems},
+        {"tabs", Join(ExampleTokens(), "\t"), ExampleItems},
+        {"runs of mixed white space", Join(ExampleTokens(), "  \r\n\t\v\f  "), ExampleItems},
+        {"no line end after the last number", Join(ExampleTokens(), "\r\n"), ExampleItems},
+        {"leading white space", " \r\n\t  " + ExampleText, ExampleItems},
+        {"text after the 24th number", ExampleText + "garbage 1,5 abc\nmore", ExampleItems},
+        {"a 25th number", ExampleText + "   5.0000\r\n", ExampleItems},
+        {"NUL after the 24th number", ExampleText + std::string("\0\0x", 3), ExampleItems},
+        {"garbage glued after the 24th number's separator", Join(ExampleTokens(), " ") + " 12abc", ExampleItems},
+        {"exponents",
+         ReplaceAll(ReplaceAll(Join(ExampleTokens(), " "), "2.0000 20.0000 15.0000", "2e0 2.0E1 1.5e+1"),
+                    "9999.9990", "9.999999E3"),
+         ExampleItems},
+        {"negative exponents", ExampleWithToken(3, "76e-2"), ExampleItems},
+        {"plus signs", ExampleWithToken(0, "+2") + " ", ExampleItems},
+        {"plus on exponent and mantissa", ExampleWithToken(14, "+6.0e+1"), ExampleItems},
+        {"no digits before the point", ExampleWithToken(8, ".2"), ExampleItems},
+        {"negative without digits before the point", ExampleWithToken(15, "-.2"), ExampleItems},
+        {"no digits after the point", ExampleWithToken(9, "30."), ExampleItems},
+        {"point then exponent", ExampleWithToken(9, "3.e1"), ExampleItems},
+        {"leading zeros", ExampleWithToken(11, "0009999.9990"), ExampleItems},
+        {"more decimals than written", ExampleWithToken(2, "15.00000000000000000000001"), ExampleItems},
+        {"long exact mantissa", ExampleWithToken(0, "2" + manyZeros + "e-400"), ExampleItems},
+        // Correct rounding: the exact decimal of the double nearest 0.1, and
+        // 2^53 + 1 which lies halfway between two doubles (ties to even).
+        {"exact decimal of a double", ExampleWithToken(8, "0.1000000000000000055511151231257827021181583404541015625"),
+         ExampleWithItem(8, 0.1)},
+        {"halfway between two doubles", ExampleWithToken(8, "9007199254740993"),
+         ExampleWithItem(8, 9007199254740992.0)},
+        {"largest double", ExampleWithToken(8, "1.7976931348623157e308"),
+         ExampleWithItem(8, std::numeric_limits<double>::max())},
+        // Too small for a double: read as the nearest one, a denormal or zero.
+        {"smallest denormal", ExampleWithToken(8, "4.9406564584124654e-324"), ExampleWithItem(8, denormMin)},
+        {"rounds up to the smallest denormal", ExampleWithToken(8, "3e-324"), ExampleWithItem(8, denormMin)},
+        {"underflow to zero", ExampleWithToken(8, "1e-400"), ExampleWithItem(8, 0)},
+        {"underflow with a huge exponent", ExampleWithToken(8, "-7e-99999999999999999999"), ExampleWithItem(8, 0)},
+        {"underflow written out", ExampleWithToken(8, "0." + manyZeros + "1"), ExampleWithItem(8, 0)},
+        {"zero with a huge exponent", ExampleWithToken(8, "0e99999999999999999999"), ExampleWithItem(8, 0)},
+    };
+    for (const TCase &c : cases) {
+        const TDataFileParse parsed = ParseDataFile(c.Text);
+        EXPECT_TRUE(parsed.Ok) << c.Name << ": " << parsed.Error;
+        EXPECT_EQ(parsed.Error, "") << c.Name;
+        for (int i = 0; i < DataFileItemCount; ++i)
+            EXPECT_EQ(parsed.Items[i], c.Expected[i]) << c.Name << ", item " << i + 1;
+    }
+}
+
+TEST(DataFileParse, SignOfZeroIsKept)
+{
+    EXPECT_TRUE(std::signbit(ParseDataFile(ExampleWithToken(5, "-0.0000")).Items[5]));
+    EXPECT_TRUE(std::signbit(ParseDataFile(ExampleWithToken(5, "-1e-400")).Items[5]));
+    EXPECT_FALSE(std::signbit(ParseDataFile(ExampleWithToken(5, "1e-400")).Items[5]));
+}
+
+TEST(DataFileParse, RejectedTexts)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::string Text;
+        std::string Error;
+    };
+    std::vector<std::string> tokens = ExampleTokens();
+    const auto firstTokens = [&tokens](std::size_t count) {
+        return Join(std::vector<std::string>(tokens.begin(), tokens.begin() + count), " ");
+    };
+    const TCase cases[] = {
+        {"empty", "", "the file holds no numbers"},
+        {"only white space", " \r\n\t\r\n  ", "the file holds no numbers"},
+        {"one number", "2.0000\r\n", "item 2 of 24 (line 1, number 2) is missing: the file ends after 1 number"},
+        {"ends early", firstTokens(4), "item 5 of 24 (line 2, number 2) is missing: the file ends after 4 numbers"},
+        {"ends after a line", firstTokens(7) + "\r\n",
+         "item 8 of 24 (line 3, number 1) is missing: the file ends after 7 numbers"},
+        {"last item missing", firstTokens(23) + "\r\n",
+         "item 24 of 24 (line 7, number 3) is missing: the file ends after 23 numbers"},
+        {"word at the end of a line", ExampleWithToken(6, "abc"),
+         "item 7 of 24 (line 2, number 4): \"abc\" is not a number"},
+        {"word at the start of a line", ExampleWithToken(7, "abc"),
+         "item 8 of 24 (line 3, number 1): \"abc\" is not a number"},
+        {"decimal comma", ExampleWithToken(0, "1,5"),
+         "item 1 of 24 (line 1, number 1): \"1,5\" is not a number (the decimal point must be \".\")"},
+        {"inf", ExampleWithToken(23, "inf"), "item 24 of 24 (line 7, number 3): \"inf\" is not a number"},
+        {"infinity", ExampleWithToken(23, "-Infinity"),
+         "item 24 of 24 (line 7, number 3): \"-Infinity\" is not a number"},
+        {"nan", ExampleWithToken(10, "nan"), "item 11 of 24 (line 4, number 1): \"nan\" is not a number"},
+        {"hexadecimal float", ExampleWithToken(13, "0x1p3"),
+         "item 14 of 24 (line 4, number 4): \"0x1p3\" is not a number"},
+        {"hexadecimal", ExampleWithToken(1, "0x10"), "item 2 of 24 (line 1, number 2): \"0x10\" is not a number"},
+        {"double minus", ExampleWithToken(2, "--1"), "item 3 of 24 (line 1, number 3): \"--1\" is not a number"},
+        {"plus minus", ExampleWithToken(2, "+-1"), "item 3 of 24 (line 1, number 3): \"+-1\" is not a number"},
+        {"sign alone", ExampleWithToken(2, "-"), "item 3 of 24 (line 1, number 3): \"-\" is not a number"},
+        {"point alone", ExampleWithToken(2, "."), "item 3 of 24 (line 1, number 3): \".\" is not a number"},
+        {"sign and point", ExampleWithToken(2, "+."), "item 3 of 24 (line 1, number 3): \"+.\" is not a number"},
+        {"exponent without digits", ExampleWithToken(16, "1e"),
+         "item 17 of 24 (line 5, number 3): \"1e\" is not a number"},
+        {"exponent sign without digits", ExampleWithToken(16, "1e+"),
+         "item 17 of 24 (line 5, number 3): \"1e+\" is not a number"},
+        {"exponent alone", ExampleWithToken(16, "e5"), "item 17 of 24 (line 5, number 3): \"e5\" is not a number"},
+        {"fractional exponent", ExampleWithToken(16, "1e5.5"),
+         "item 17 of 24 (line 5, number 3): \"1e5.5\" is not a number"},
+        {"two points", ExampleWithToken(16, "1.2.3"), "item 17 of 24 (line 5, number 3): \"1.2.3\" is not a number"},
+        {"letters glued to a number", ExampleWithToken(17, "12abc"),
+         "item 18 of 24 (line 6, number 1): \"12abc\" is not a number"},
+        {"overflow", ExampleWithToken(3, "1e400"), "item 4 of 24 (line 2, number 1): \"1e400\" is too large to be stored"},
+        {"negative overflow", ExampleWithToken(3, "-1.8e308"),
+         "item 4 of 24 (line 2, number 1): \"-1.8e308\" is too large to be stored"},
+        {"overflow written out", ExampleWithToken(3, "1" + std::string(400, '0')),
+         "item 4 of 24 (line 2, number 1): \"1" + std::string(19, '0') + "...\" is too large to be stored"},
+        {"NUL inside a number", ExampleWithToken(2, std::string("1\0" "5", 3)),
+         "item 3 of 24 (line 1, number 3): \"1\\x005\" is not a number"},
+        {"NUL as a separator", "2.0000" + std::string(1, '\0') + "20.0000",
+         "item 1 of 24 (line 1, number 1): \"2.0000\\x0020.0000\" is not a number"},
+        {"long garbage is cut", ExampleWithToken(0, std::string(1000, 'x')),
+         "item 1 of 24 (line 1, number 1): \"" + std::string(20, 'x') + "...\" is not a number"},
+        {"a cut never splits a UTF-8 character", ExampleWithToken(0, std::string(19, 'x') + "\xC2\xB0" "C"),
+         "item 1 of 24 (line 1, number 1): \"" + std::string(19, 'x') + "...\" is not a number"},
+        {"first fault wins", ExampleWithToken(4, "abc") + " 1e400",
+         "item 5 of 24 (line 2, number 2): \"abc\" is not a number"},
+    };
+    for (const TCase &c : cases) {
+        const TDataFileParse parsed = ParseDataFile(c.Text);
+        EXPECT_FALSE(parsed.Ok) << c.Name;
+        EXPECT_EQ(parsed.Error, c.Error) << c.Name;
+    }
+}
+
+// ---------------------------------------------------------------- round trip
+
+TEST(DataFileRoundTrip, ReadsBackTheValuesRoundedToFourDecimals)
+{
+    const TDataFileItems written{0.123456, 2.00005,   1.00005,  -0.00001,   123456.789,  9999.999,
+                                 572957.7378, 1e20,   -12345.67891, 3.14159265, -999.99995, 0.99995,
+                                 1e-300,  -1e-300,    0.03125,  0.09375,    20,          -60,
+                                 0.5,     1234567.891234, 2.5e-5, -2.5e-5, 46.21,       118.63};
+    const TDataFileItems expected{0.1235,  2.0,       1.0001,   -0.0,       123456.789,  9999.999,
+                                  572957.7378, 1e20,  -12345.6789, 3.1416,  -1000.0,     1.0,
+                                  0.0,     -0.0,      0.0312,   0.0938,     20,          -60,
+                                  0.5,     1234567.8912, 0.0,   -0.0,       46.21,       118.63};
+    const std::string text = FormatDataFile(written);
+    const TDataFileParse parsed = ParseDataFile(text);
+    ASSERT_TRUE(parsed.Ok) << parsed.Error;
+    for (int i = 0; i < DataFileItemCount; ++i)
+        EXPECT_EQ(parsed.Items[i], expected[i]) << "item " << i + 1 << " written " << written[i];
+    EXPECT_EQ(FormatDataFile(parsed.Items), text);
+}
+
+TEST(DataFileRoundTrip, UnsetValueComesBackExactly)
+{
+    TDataFileItems items;
+    items.fill(9999.999);
+    const TDataFileParse parsed = ParseDataFile(FormatDataFile(items));
+    ASSERT_TRUE(parsed.Ok) << parsed.Error;
+    for (const double value : parsed.Items)
+        EXPECT_TRUE(value == 9999.999);
+}
+
+} // namespace
