@@ -1,12 +1,5 @@
 # Tests of the data file and window position file formats.
 
-# Without the window (KELVO_GUI=OFF) main/ is not added, but the formats are
-# plain C++ and are tested anyway.
-if(NOT TARGET kelvo_files)
-  add_library(kelvo_files STATIC ${PROJECT_SOURCE_DIR}/main/datafile.cpp ${PROJECT_SOURCE_DIR}/main/positionfile.cpp)
-  target_include_directories(kelvo_files PUBLIC ${PROJECT_SOURCE_DIR})
-endif()
-
 add_executable(files_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/datafile_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/positionfile_tests.cpp)
