@@ -150,6 +150,9 @@ void TGear::CalculateGeometry()
     const double x = RackShiftCoefficient;
     const double s = Sign(z);
     const double az = std::fabs(z);
+    const double tanAn = std::tan(an);
+    const double cosBeta = std::cos(beta);
+    const double cosBetab = std::cos(betab);
 
     const auto fails = [this](const char *what) {
         return [this, what] {
@@ -185,18 +188,21 @@ void TGear::CalculateGeometry()
 
     // Tooth thickness
     const double invAt = Involute(at);
-    ToothThicknessHalfAngle = 0.5 * (Pi + 4 * x * std::tan(an)) / az;
+    const double invAa = Involute(TipPressureAngle);
+    const double invAx = Involute(ProfileShiftPressureAngle);
+    const double invAf = Involute(RootPressureAngle);
+    ToothThicknessHalfAngle = 0.5 * (Pi + 4 * x * tanAn) / az;
     TransverseToothThickness = ReferenceDiameter * ToothThicknessHalfAngle;
-    NormalToothThickness = std::cos(beta) * TransverseToothThickness;
+    NormalToothThickness = cosBeta * TransverseToothThickness;
     BaseToothThicknessHalfAngle = s * invAt + ToothThicknessHalfAngle;
     BaseTransverseToothThickness = BaseDiameter * BaseToothThicknessHalfAngle;
-    BaseNormalToothThickness = std::cos(betab) * BaseTransverseToothThickness;
-    TipToothThicknessHalfAngle = s * (invAt - Involute(TipPressureAngle)) + ToothThicknessHalfAngle;
+    BaseNormalToothThickness = cosBetab * BaseTransverseToothThickness;
+    TipToothThicknessHalfAngle = s * (invAt - invAa) + ToothThicknessHalfAngle;
     TipToothThickness = TipDiameter * TipToothThicknessHalfAngle;
-    ProfileShiftToothThicknessHalfAngle = s * (invAt - Involute(ProfileShiftPressureAngle)) + ToothThicknessHalfAngle;
+    ProfileShiftToothThicknessHalfAngle = s * (invAt - invAx) + ToothThicknessHalfAngle;
     ProfileShiftToothThickness = ProfileShiftDiameter * ProfileShiftToothThicknessHalfAngle;
     if (rootOutsideBase) {
-        RootToothThicknessHalfAngle = s * (invAt - Involute(RootPressureAngle)) + ToothThicknessHalfAngle;
+        RootToothThicknessHalfAngle = s * (invAt - invAf) + ToothThicknessHalfAngle;
         RootToothThickness = RootDiameter * RootToothThicknessHalfAngle;
     } else {
         RootToothThicknessHalfAngle = BaseToothThicknessHalfAngle;
@@ -204,17 +210,17 @@ void TGear::CalculateGeometry()
     }
 
     // Space width
-    SpaceWidthHalfAngle = 0.5 * (Pi - 4 * x * std::tan(an)) / az;
+    SpaceWidthHalfAngle = 0.5 * (Pi - 4 * x * tanAn) / az;
     TransverseSpaceWidth = ReferenceDiameter * SpaceWidthHalfAngle;
-    NormalSpaceWidth = std::cos(beta) * TransverseSpaceWidth;
+    NormalSpaceWidth = cosBeta * TransverseSpaceWidth;
     BaseSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * invAt;
     BaseTransverseSpaceWidth = BaseDiameter * BaseSpaceWidthHalfAngle;
-    TipSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - Involute(TipPressureAngle));
+    TipSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - invAa);
     TipSpaceWidth = TipDiameter * TipSpaceWidthHalfAngle;
-    ProfileShiftSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - Involute(ProfileShiftPressureAngle));
+    ProfileShiftSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - invAx);
     ProfileShiftSpaceWidth = ProfileShiftDiameter * ProfileShiftSpaceWidthHalfAngle;
     if (rootOutsideBase) {
-        RootSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - Involute(RootPressureAngle));
+        RootSpaceWidthHalfAngle = SpaceWidthHalfAngle - s * (invAt - invAf);
         RootSpaceWidth = RootDiameter * RootSpaceWidthHalfAngle;
     } else {
         RootSpaceWidthHalfAngle = BaseSpaceWidthHalfAngle;
@@ -223,7 +229,7 @@ void TGear::CalculateGeometry()
 
     // Virtual spur gear
     VirtualNumberOfTeeth =
-        Finite(z / (std::cos(betab) * std::cos(betab)) / std::cos(beta), fails("virtual number of teeth"));
+        Finite(z / (cosBetab * cosBetab) / cosBeta, fails("virtual number of teeth"));
     VirtualReferenceDiameter = Finite(std::fabs(VirtualNumberOfTeeth) * mn, fails("virtual reference diameter"));
     VirtualBaseDiameter = Finite(std::cos(an) * VirtualReferenceDiameter, fails("virtual base diameter"));
     VirtualTipDiameter =
@@ -279,6 +285,8 @@ void TGear::CalculateToothRootFactors()
     const double mn = rack.GetNormalModule();
     const double an = rack.GetNormalPressureAngle();
     const double beta = rack.GetHelixAngle();
+    const double cosAn = std::cos(an);
+    const double tanAn = std::tan(an);
 
     const double z = NumberOfTeeth;
     const double x = RackShiftCoefficient;
@@ -298,7 +306,7 @@ void TGear::CalculateToothRootFactors()
             return std::string("The normal module is 0.");
         if (z == 0)
             return Capitalised(gear) + " has 0 teeth.";
-        if (std::cos(an) == 0 || an == 0)
+        if (cosAn == 0 || an == 0)
             return std::string("The normal pressure angle gives no tooth form (0 or 90 degrees).");
         if (dan < dbn)
             return "The virtual tip circle of " + gear + " (" + Mm(dan) + ") lies inside its virtual base circle (" +
@@ -309,11 +317,11 @@ void TGear::CalculateToothRootFactors()
     };
 
     // 1. Load point on the virtual gear
-    const double pb = std::cos(an) * (std::cos(beta) * Pi * d) / z;
+    const double pb = cosAn * (std::cos(beta) * Pi * d) / z;
     const double q = std::sqrt((dan / 2) * (dan / 2) - (dbn / 2) * (dbn / 2)) - pb * (virtualContact - 1);
     const double den = Finite(2 * std::sqrt(q * q + (dbn / 2) * (dbn / 2)), diagnose);
     const double aen = Finite(std::acos(dbn / den), diagnose);
-    const double ge = Finite((Pi2 + 2 * x * std::tan(an)) / zn + Involute(an) - Involute(aen), diagnose);
+    const double ge = Finite((Pi2 + 2 * x * tanAn) / zn + Involute(an) - Involute(aen), diagnose);
     const double aFen = aen - ge;
 
     // 2. Kind of gear
@@ -340,7 +348,7 @@ void TGear::CalculateToothRootFactors()
     }
 
     // 3. Auxiliary values
-    const double E = Pi4 * mn - hfP * std::tan(an) + spr / std::cos(an) - (1 - std::sin(an)) * rfP / std::cos(an);
+    const double E = Pi4 * mn - hfP * tanAn + spr / cosAn - (1 - std::sin(an)) * rfP / cosAn;
     const double G = rho / mn - hfP / mn + x;
     const double H = (2 / zn) * (Pi2 - E / mn) - T;
 
@@ -381,7 +389,7 @@ void TGear::CalculateToothRootFactors()
     // 7. Tooth form factors
     const double N = 6 * (BendingMomentArm / mn) * std::cos(aFen);
     const double chord2 = (ToothRootChord / mn) * (ToothRootChord / mn);
-    ToothFormFactorISO = Finite(N / chord2 / std::cos(an), diagnose);
+    ToothFormFactorISO = Finite(N / chord2 / cosAn, diagnose);
     ToothFormFactorJIS = Finite(N / chord2 / std::cos(awt), [&] {
         if (!std::isfinite(awt))
             return std::string("The working pressure angle of the pair is not a finite number.");
@@ -432,8 +440,11 @@ void TGearPair::CalculateArrangement()
     const double da2 = Wheel->GetTipDiameter();
     const double sumZ = z1 + z2;
     const double sumX = x1 + x2;
-    // Centre distance at which the base circles would touch (working pressure angle 0).
-    const double baseDistance = std::fabs(sumZ) * mn / 2 * std::cos(at) / std::cos(beta);
+    const double cosAt = std::cos(at);
+    const double cosBeta = std::cos(beta);
+    const double cosBetab = std::cos(betab);
+    const double sinAn = std::sin(an);
+    const double tanAn = std::tan(an);
 
     const auto common = [&]() -> std::string {
         if (mn == 0)
@@ -457,29 +468,31 @@ void TGearPair::CalculateArrangement()
         if (a < 0)
             throw TCalculationError("The centre distance " + Mm(a) +
                                     " is negative, so no working pressure angle exists.");
-        awt = Finite(std::acos((std::fabs(sumZ) * mn / 2 / a) * std::cos(at) / std::cos(beta)), [&] {
+        awt = Finite(std::acos((std::fabs(sumZ) * mn / 2 / a) * cosAt / cosBeta), [&] {
             std::string reason = common();
             if (!reason.empty())
                 return reason;
             if (a == 0)
                 return std::string("The centre distance is 0.");
+            // Centre distance at which the base circles would touch (working pressure angle 0).
+            const double baseDistance = std::fabs(sumZ) * mn / 2 * cosAt / cosBeta;
             if (a < baseDistance)
                 return "The centre distance " + Mm(a) + " is smaller than the smallest possible one for these gears (" +
                        Mm(baseDistance) + "), so no working pressure angle exists.";
             return general("working pressure angle");
         });
-        jbn = Finite(std::sin(an) * 2 * mn * ((Involute(awt) - Involute(at)) * sumZ / 2 / std::tan(an) - sumX),
+        jbn = Finite(sinAn * 2 * mn * ((Involute(awt) - Involute(at)) * sumZ / 2 / tanAn - sumX),
                      [&] { return general("normal base backlash"); });
         WorkingPressureAngle = awt;
         NormalBaseBacklash = jbn;
-        TransverseBaseBacklash = Finite(jbn / std::cos(betab), [&] { return general("transverse base backlash"); });
+        TransverseBaseBacklash = Finite(jbn / cosBetab, [&] { return general("transverse base backlash"); });
     } else {
         const bool fromTransverse = NormalBaseBacklash == UnsetValue;
         if (fromTransverse)
-            NormalBaseBacklash = Finite(std::cos(betab) * TransverseBaseBacklash,
+            NormalBaseBacklash = Finite(cosBetab * TransverseBaseBacklash,
                                         [&] { return general("normal base backlash"); });
         jbn = NormalBaseBacklash;
-        const double argument = Involute(at) + (2 * std::tan(an) / sumZ) * (jbn / 2 / mn / std::sin(an) + sumX);
+        const double argument = Involute(at) + (2 * tanAn / sumZ) * (jbn / 2 / mn / sinAn + sumX);
         if (std::isnan(argument))
             throw TCalculationError(general("working pressure angle"));
         if (argument < 0)
@@ -492,21 +505,22 @@ void TGearPair::CalculateArrangement()
                                     ": " + error.what());
         }
         WorkingPressureAngle = awt;
-        CenterDistance = Finite((std::fabs(sumZ) * mn / 2 * std::cos(at) / std::cos(beta)) / std::cos(awt),
+        CenterDistance = Finite((std::fabs(sumZ) * mn / 2 * cosAt / cosBeta) / std::cos(awt),
                                 [&] { return general("centre distance"); });
         if (!fromTransverse)
-            TransverseBaseBacklash = jbn / std::cos(betab);
+            TransverseBaseBacklash = jbn / cosBetab;
     }
     const double a = CenterDistance;
     const double s = Sign(z2);
+    const double cosAwt = std::cos(awt);
 
-    CircumferentialBacklash = jbn / std::cos(beta) / std::cos(an);
-    WorkingPitchDiameterPinion = db1 / std::cos(awt);
-    WorkingPitchDiameterWheel = db2 / std::cos(awt);
+    CircumferentialBacklash = jbn / cosBeta / std::cos(an);
+    WorkingPitchDiameterPinion = db1 / cosAwt;
+    WorkingPitchDiameterWheel = db2 / cosAwt;
     WorkingDepth = (s * da2 + da1) / 2 - s * a;
     EffectiveFacewidth = Pinion->GetFacewidth() <= Wheel->GetFacewidth() ? Pinion->GetFacewidth()
                                                                          : Wheel->GetFacewidth();
-    WorkingCircumferentialBacklash = jbn / std::cos(awt) / std::cos(betab);
+    WorkingCircumferentialBacklash = jbn / cosAwt / cosBetab;
     GearRatio = z2 / z1;
     LengthOfPathOfContact = Finite(
         (std::sqrt(da1 * da1 - db1 * db1) + s * (std::sqrt(da2 * da2 - db2 * db2) - 2 * a * std::sin(awt))) / 2, [&] {
@@ -523,7 +537,7 @@ void TGearPair::CalculateArrangement()
         return general("overlap ratio");
     });
     TotalContactRatio = TransverseContactRatio + OverlapRatio;
-    VirtualContactRatio = Finite(TransverseContactRatio / (std::cos(betab) * std::cos(betab)),
+    VirtualContactRatio = Finite(TransverseContactRatio / (cosBetab * cosBetab),
                                  [&] { return general("virtual contact ratio"); });
 }
 
