@@ -205,6 +205,25 @@ private slots:
         QCOMPARE(Pinion.GetAddendum(), UnsetValue);
     }
 
+    void TabVisitsTheControlsInOrder()
+    {
+        // Disabled edits, unselected radio buttons, hidden cutter fields and
+        // the disabled Start button are passed over; after the last comes the first.
+        const char *order[] = {
+            "EditNormalPressureAngle", "EditHelixAngle", "EditRootFilletRadiusPinion", "EditRootFilletRadiusWheel",
+            "EditResidualFilletUndercutPinion", "EditResidualFilletUndercutWheel", "EditNumberOfTeethPinion",
+            "EditRackShiftCoefficientPinion", "EditFacewidthPinion", "EditTipDiameterPinion",
+            "RadioButtonTipDiameterPinion", "EditRootDiameterPinion", "RadioButtonRootDiameterPinion",
+            "EditNumberOfTeethWheel", "EditRackShiftCoefficientWheel", "EditFacewidthWheel", "EditTipDiameterWheel",
+            "RadioButtonTipDiameterWheel", "EditRootDiameterWheel", "RadioButtonRootDiameterWheel",
+            "CheckBoxInternalWheel", "EditCenterDistance", "RadioButtonCenterDistance", "EditNormalModule"};
+        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        for (const char *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+    }
+
     void TabReachesTheSelectedRadioButton()
     {
         Click("RadioButtonAddendumPinion");
