@@ -1,4 +1,5 @@
 #include "main/datafile.h"
+#include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ const TDataFileItems ExampleItems{2,     20,       15,       0.76, 0.76,     0, 
                                   0.2,   30,       46.21,    9999.999, 9999.999, 2.1, 60,     -0.2,
                                   28,    9999.999, 1.6,      118.63, 9999.999, 82.5,  9999.999, 9999.999};
 
-const std::string ExampleText = "    2.0000    20.0000    15.0000\r\n"
-                                "    0.7600     0.7600     0.0000     0.0000\r\n"
-                                "   20.0000     0.2000    30.0000\r\n"
-                                "   46.2100  9999.9990  9999.9990     2.1000\r\n"
-                                "   60.0000    -0.2000    28.0000\r\n"
-                                " 9999.9990     1.6000   118.6300  9999.9990\r\n"
-                                "   82.5000  9999.9990  9999.9990\r\n";
+const std::string ExampleText = ExampleDataFile;
 
 // The example's numbers as separate tokens, to rebuild the file with other
 // separators or with one item replaced.

@@ -3,7 +3,7 @@
 
 #include "main/datafile.h"
 #include "shell/about.h"
-#include "shell/application.h"
+#include "tests/exampledatafile.h"
 #include "tests/formtester.h"
 
 #include <QCheckBox>
@@ -20,13 +20,7 @@
 
 namespace {
 
-const QByteArray ExampleFile = "    2.0000    20.0000    15.0000\r\n"
-                               "    0.7600     0.7600     0.0000     0.0000\r\n"
-                               "   20.0000     0.2000    30.0000\r\n"
-                               "   46.2100  9999.9990  9999.9990     2.1000\r\n"
-                               "   60.0000    -0.2000    28.0000\r\n"
-                               " 9999.9990     1.6000   118.6300  9999.9990\r\n"
-                               "   82.5000  9999.9990  9999.9990\r\n";
+const QByteArray ExampleFile = ExampleDataFile;
 
 QByteArray Contents(const QString &path)
 {
@@ -480,14 +474,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    // The window reads and writes its position file in the working directory.
-    QTemporaryDir directory;
-    QDir::setCurrent(directory.path());
-    TFormFilesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char *argv[]) { return RunFormTest<TFormFilesTest>(argc, argv); }
 
 #include "formmain_files_tests.moc"

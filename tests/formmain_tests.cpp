@@ -1,7 +1,6 @@
 // The main window driven as a user drives it: key presses and mouse clicks on
 // the real widgets, offscreen.
 
-#include "shell/application.h"
 #include "tests/formtester.h"
 
 #include <QCheckBox>
@@ -524,14 +523,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    // The window writes its position file into the working directory.
-    QTemporaryDir directory;
-    QDir::setCurrent(directory.path());
-    TFormMainTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char *argv[]) { return RunFormTest<TFormMainTest>(argc, argv); }
 
 #include "formmain_tests.moc"

@@ -4,14 +4,17 @@
 // real widgets, offscreen.
 
 #include "main/formmain.h"
+#include "shell/application.h"
 #include "shell/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -106,3 +109,15 @@ protected:
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     }
 };
+
+// Runs a test object of the window under the program's own application
+// object, in a working directory of its own, since the window reads and
+// writes its position file there.
+template <class TTest> int RunFormTest(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
+    TTest test;
+    return QTest::qExec(&test, argc, argv);
+}
