@@ -4,7 +4,6 @@
 
 namespace {
 std::deque<QMessageBox::StandardButton> NextAnswers;
-std::optional<TMessageBox::TShown> Last;
 std::vector<TMessageBox::TShown> Shown;
 }
 
@@ -12,8 +11,7 @@ QMessageBox::StandardButton TMessageBox::Show(QWidget *parent, const QString &ca
                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
-    Last = TShown{caption, text, icon, buttons, defaultButton};
-    Shown.push_back(*Last);
+    Shown.push_back(TShown{caption, text, icon, buttons, defaultButton});
     if (!NextAnswers.empty()) {
         const auto answer = NextAnswers.front();
         NextAnswers.pop_front();
@@ -31,12 +29,16 @@ void TMessageBox::Error(QWidget *parent, const QString &caption, const QString &
 }
 
 void TMessageBox::SetNextAnswer(QMessageBox::StandardButton answer) { NextAnswers.push_back(answer); }
-const std::optional<TMessageBox::TShown> &TMessageBox::LastShown() { return Last; }
+std::optional<TMessageBox::TShown> TMessageBox::LastShown()
+{
+    if (Shown.empty())
+        return std::nullopt;
+    return Shown.back();
+}
 const std::vector<TMessageBox::TShown> &TMessageBox::History() { return Shown; }
 int TMessageBox::ShownCount() { return static_cast<int>(Shown.size()); }
 void TMessageBox::ClearHistory()
 {
-    Last.reset();
     Shown.clear();
     NextAnswers.clear();
 }

@@ -31,7 +31,7 @@ public:
     // Test hooks: each call queues the answer of one more box, which then
     // returns it without opening.
     static void SetNextAnswer(QMessageBox::StandardButton answer);
-    static const std::optional<TShown> &LastShown();
+    static std::optional<TShown> LastShown();
     static const std::vector<TShown> &History();
     static int ShownCount();
     static void ClearHistory();
