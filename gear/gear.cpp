@@ -402,7 +402,7 @@ void TGear::CalculateToothRootFactors()
     StressCorrectionFactor = Finite(1.33 * std::pow(qs, 1 / (1.21 + 2.3 / L)), diagnose);
 
     // 9. Helix angle factor; a left-hand helix counts like a right-hand one
-    const double betaDegrees = std::fabs(beta) * 180 / Pi;
+    const double betaDegrees = RadiansToDegrees(std::fabs(beta));
     HelixAngleFactor = Finite(overlap > 1 ? 1 - betaDegrees / 120 : 1 - overlap * betaDegrees / 120, [&] {
         return std::string("The overlap ratio or the helix angle of the pair is not a finite number.");
     });

@@ -19,6 +19,10 @@ inline constexpr double Pi3 = 1.04719755119659774615421446109316763;
 inline constexpr double Pi4 = 0.78539816339744830961566084581987572;
 inline constexpr double Pi6 = 0.52359877559829887307710723054658381;
 
+// The window and the data file give angles in degrees; the model holds radians.
+inline double DegreesToRadians(double degrees) { return degrees * Pi / 180; }
+inline double RadiansToDegrees(double radians) { return radians * 180 / Pi; }
+
 // A calculation met data for which its result does not exist (a circle inside
 // another, a division by zero) or an iteration that does not settle. The
 // message says in an engineer's words what is impossible.

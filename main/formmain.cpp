@@ -32,8 +32,6 @@ namespace {
 const QString ReEditCaption = QStringLiteral("Re-Edit");
 const QString StartCaption = QStringLiteral("Start Calculations");
 
-double ToRadians(double degrees) { return degrees * Pi / 180; }
-double ToDegrees(double radians) { return radians * 180 / Pi; }
 
 } // namespace
 
@@ -55,14 +53,9 @@ QFont PixelFont(const QString &family, int pixels)
     return font;
 }
 
-template <class T> T *Place(T *widget, const char *name, int left, int top, int width = -1, int height = -1)
+template <class T> T *Place(T *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    if (width < 0) {
-        widget->adjustSize();
-        width = widget->width();
-        height = widget->height();
-    }
     widget->setGeometry(left, top, width, height);
     return widget;
 }
@@ -80,8 +73,7 @@ QLabel *AddLabel(QWidget *parent, const char *name, const char *text, int left, 
 {
     auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setFocusPolicy(Qt::NoFocus);
-    Place(label, name, left, editTop);
-    label->setGeometry(left, editTop, label->width(), EditHeight);
+    Place(label, name, left, editTop, label->sizeHint().width(), EditHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -530,7 +522,7 @@ const TFormMain::TField *TFormMain::FieldOf(const QObject *edit) const
 void TFormMain::ShowValue(const TField &field)
 {
     const double value = field.Quantity.Get();
-    field.Edit->setText(FormatValue(field.Kind == TKind::Angle ? ToDegrees(value) : value));
+    field.Edit->setText(FormatValue(field.Kind == TKind::Angle ? RadiansToDegrees(value) : value));
 }
 
 void TFormMain::CommitEdit(const TField &field)
@@ -557,7 +549,7 @@ void TFormMain::CommitEdit(const TField &field)
             ShowValue(field);
         }
     } else if (value) {
-        field.Quantity.Set(field.Kind == TKind::Angle ? ToRadians(*value) : *value);
+        field.Quantity.Set(field.Kind == TKind::Angle ? DegreesToRadians(*value) : *value);
         SetState(field.Carrier, Black);
         ShowValue(field);
     } else {
@@ -671,6 +663,14 @@ void TFormMain::ButtonStartCalculationsClick()
         StartCalculations();
 }
 
+// The teal alternative is the one the run computes: unset it first.
+void TFormMain::ResetComputedAlternatives(const TChoice &choice)
+{
+    for (int i : {0, 1})
+        if (StateOf(choice.Radio[i]) == Teal)
+            choice.Quantity[i].Reset();
+}
+
 void TFormMain::ShowComputedAlternatives(const TChoice &choice)
 {
     for (int i : {0, 1})
@@ -688,10 +688,8 @@ void TFormMain::StartCalculations()
         BasicRack.CalculateTransverseValues();
         GroupBoxBasicRack->setEnabled(false);
         const auto gear = [this](TGear &model, TChoice &tip, TChoice &root, QGroupBox *group) {
-            for (TChoice *choice : {&tip, &root})
-                for (int i : {0, 1})
-                    if (StateOf(choice->Radio[i]) == Teal)
-                        choice->Quantity[i].Reset();
+            ResetComputedAlternatives(tip);
+            ResetComputedAlternatives(root);
             model.CalculateGeometry();
             ShowComputedAlternatives(tip);
             ShowComputedAlternatives(root);
@@ -701,9 +699,7 @@ void TFormMain::StartCalculations()
         gear(Wheel, Choices[2], Choices[3], GroupBoxGearDataWheel);
 
         TChoice &arrangement = Choices[4];
-        for (int i : {0, 1})
-            if (StateOf(arrangement.Radio[i]) == Teal)
-                arrangement.Quantity[i].Reset();
+        ResetComputedAlternatives(arrangement);
         GearPair.CalculateArrangement();
         ShowComputedAlternatives(arrangement);
         GroupBoxArrangement->setEnabled(false);

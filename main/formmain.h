@@ -109,6 +109,7 @@ private:
     void ButtonStartCalculationsClick();
     void StartCalculations();
     void ReEdit();
+    void ResetComputedAlternatives(const TChoice &choice);
     void ShowComputedAlternatives(const TChoice &choice);
 
     void NewMainClick();

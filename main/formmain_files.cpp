@@ -122,7 +122,7 @@ bool TFormMain::WriteDataFile(const QString &path)
         arrangement = {unset, GearPair.GetNormalBaseBacklash(), unset};
 
     const TDataFileItems items = {
-        BasicRack.GetNormalModule(), BasicRack.GetNormalPressureAngle() * 180 / Pi, BasicRack.GetHelixAngle() * 180 / Pi,
+        BasicRack.GetNormalModule(), RadiansToDegrees(BasicRack.GetNormalPressureAngle()), RadiansToDegrees(BasicRack.GetHelixAngle()),
         Pinion.GetRootFilletRadius(), Wheel.GetRootFilletRadius(), Pinion.GetResidualFilletUndercut(),
         Wheel.GetResidualFilletUndercut(), Pinion.GetNumberOfTeeth(), Pinion.GetRackShiftCoefficient(),
         Pinion.GetFacewidth(), pinionTip[0], pinionTip[1], pinionRoot[0], pinionRoot[1], Wheel.GetNumberOfTeeth(),
@@ -182,9 +182,9 @@ void TFormMain::ReadDataFile(const QString &path)
     };
     BasicRack.SetNormalModule(item[0]);
     show(EditNormalModule);
-    BasicRack.SetNormalPressureAngle(item[1] * Pi / 180);
+    BasicRack.SetNormalPressureAngle(DegreesToRadians(item[1]));
     show(EditNormalPressureAngle);
-    BasicRack.SetHelixAngle(item[2] * Pi / 180);
+    BasicRack.SetHelixAngle(DegreesToRadians(item[2]));
     show(EditHelixAngle);
 
     Pinion.SetRootFilletRadius(item[3]);
