@@ -1,0 +1,90 @@
+#include "main/userfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::string ErrnoReason(int error) { return std::generic_category().message(error) + "."; }
+
+std::string Bytes(unsigned long long count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+std::string TooLarge(unsigned long long size, std::size_t limit, bool atLeast)
+{
+    return std::string("it holds ") + (atLeast ? "more than " : "") + Bytes(size) +
+           ", far more than a data file (at most " + Bytes(limit) + " are read).";
+}
+
+class TDescriptor
+{
+public:
+    explicit TDescriptor(int fd) : Fd(fd) {}
+    ~TDescriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TDescriptor(const TDescriptor &) = delete;
+    TDescriptor &operator=(const TDescriptor &) = delete;
+    int Fd;
+};
+
+} // namespace
+
+TUserFileRead ReadUserFile(const std::string &path, std::size_t limit)
+{
+    TUserFileRead result;
+    // O_NONBLOCK: opening a named pipe for reading must not wait for a writer.
+    const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Fd < 0) {
+        if (errno == ENOENT) {
+            result.Status = TUserFileRead::Missing;
+            return result;
+        }
+        result.Reason = ErrnoReason(errno);
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(file.Fd, &status) != 0) {
+        result.Reason = ErrnoReason(errno);
+        return result;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        result.Reason = "it is a folder.";
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.Reason = "it is not a regular file (a named pipe, a device or a socket).";
+        return result;
+    }
+    if (static_cast<unsigned long long>(status.st_size) > limit) {
+        result.Reason = TooLarge(static_cast<unsigned long long>(status.st_size), limit, false);
+        return result;
+    }
+    // The file may grow while it is read: never take more than limit + 1 bytes.
+    std::string text(limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(file.Fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.Reason = ErrnoReason(errno);
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > limit) {
+        result.Reason = TooLarge(limit, limit, true);
+        return result;
+    }
+    text.resize(got);
+    result.Status = TUserFileRead::Ok;
+    result.Text = std::move(text);
+    return result;
+}
