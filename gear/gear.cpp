@@ -323,6 +323,12 @@ void TGear::CalculateToothRootFactors()
     const double aen = Finite(std::acos(dbn / den), diagnose);
     const double ge = Finite((Pi2 + 2 * x * tanAn) / zn + Involute(an) - Involute(aen), diagnose);
     const double aFen = aen - ge;
+    // Kept as they are found, like the fields: a failure leaves the later ones as they were.
+    TToothRootValues &kept = RootValues;
+    kept.LoadPointDiameter = den;
+    kept.LoadPointPressureAngle = aen;
+    kept.LoadPointHalfAngle = ge;
+    kept.LoadDirectionAngle = aFen;
 
     // 2. Kind of gear
     double rho = rfP;
@@ -346,11 +352,15 @@ void TGear::CalculateToothRootFactors()
         T = Pi6;
         theta0 = Pi3;
     }
+    kept.FilletRadius = rho;
 
     // 3. Auxiliary values
     const double E = Pi4 * mn - hfP * tanAn + spr / cosAn - (1 - std::sin(an)) * rfP / cosAn;
     const double G = rho / mn - hfP / mn + x;
     const double H = (2 / zn) * (Pi2 - E / mn) - T;
+    kept.AuxiliaryE = E;
+    kept.AuxiliaryG = G;
+    kept.AuxiliaryH = H;
 
     // 4. Auxiliary angle of the critical section
     double thetaPrevious = Pi;
@@ -360,6 +370,7 @@ void TGear::CalculateToothRootFactors()
         thetaPrevious = theta;
         theta = (2 * G / zn) * std::tan(thetaPrevious) - H;
     }
+    kept.CriticalSectionAngle = theta;
     Finite(theta, diagnose);
     if (!Settled(theta, thetaPrevious))
         throw TCalculationError("The critical section of the root fillet of the " + std::string(role) +
@@ -399,6 +410,8 @@ void TGear::CalculateToothRootFactors()
     // 8. Stress correction factor
     const double L = ToothRootChord / BendingMomentArm;
     const double qs = ToothRootChord / (2 * CriticalFilletRadius);
+    kept.ChordToMomentArm = L;
+    kept.NotchParameter = qs;
     StressCorrectionFactor = Finite(1.33 * std::pow(qs, 1 / (1.21 + 2.3 / L)), diagnose);
 
     // 9. Helix angle factor; a left-hand helix counts like a right-hand one
@@ -533,6 +546,17 @@ void TGearPair::CalculateArrangement()
         });
     TransverseContactRatio =
         Finite(LengthOfPathOfContact / pbt, [&] { return general("transverse contact ratio"); });
+    // Beyond this the tooth-root factors would be numbers for teeth that never touch.
+    if (TransverseContactRatio <= 0) {
+        for (const TGear *gear : {Pinion, Wheel})
+            if (gear->GetNumberOfTeeth() == 0)
+                throw TCalculationError(Capitalised(std::string("the ") + gear->RoleName()) + " has 0 teeth.");
+        if (const std::string reason = common(); !reason.empty())
+            throw TCalculationError(reason);
+        throw TCalculationError("The gears do not mesh at the centre distance " + Mm(a) +
+                                ": the path of contact is empty (its length would be " + Mm(LengthOfPathOfContact) +
+                                ", the transverse contact ratio " + Number(TransverseContactRatio) + ").");
+    }
     OverlapRatio = Finite(std::sin(std::fabs(beta)) * EffectiveFacewidth / Pi / mn, [&] {
         return general("overlap ratio");
     });

@@ -59,6 +59,9 @@ public:
     double GetTransversePressureAngle() const { return TransversePressureAngle; }
     double GetBaseHelixAngle() const { return BaseHelixAngle; }
     double GetTransverseBasePitch() const { return TransverseBasePitch; }
+    double GetTransversePitch() const { return TransversePitch; }
+    double GetNormalPitch() const { return NormalPitch; }
+    double GetNormalBasePitch() const { return NormalBasePitch; }
 
 private:
     double NormalModule = UnsetValue;
@@ -71,6 +74,23 @@ private:
     double NormalPitch = UnsetValue;
     double TransverseBasePitch = UnsetValue;
     double NormalBasePitch = UnsetValue;
+};
+
+// The intermediate values of one gear's tooth-root calculation, kept so that
+// they can be shown beside the factors. Angles in radians, lengths in mm.
+struct TToothRootValues
+{
+    double LoadPointDiameter = UnsetValue;         // den, mm: circle through the outer point of single contact
+    double LoadPointPressureAngle = UnsetValue;    // alpha en, rad
+    double LoadPointHalfAngle = UnsetValue;        // gamma e, rad: tooth thickness half angle at the load point
+    double LoadDirectionAngle = UnsetValue;        // alpha Fen, rad
+    double FilletRadius = UnsetValue;              // rho, mm: the basic rack's, plus the cutter's correction if internal
+    double AuxiliaryE = UnsetValue;                // E, mm
+    double AuxiliaryG = UnsetValue;                // G, -
+    double AuxiliaryH = UnsetValue;                // H, -
+    double CriticalSectionAngle = UnsetValue;      // theta, rad: auxiliary angle of the critical section
+    double ChordToMomentArm = UnsetValue;          // L = sFn / hFe, -
+    double NotchParameter = UnsetValue;            // qs = sFn / (2 rhoF), -
 };
 
 class TGear
@@ -135,6 +155,7 @@ public:
         double ToothRootChord, CriticalFilletRadius, BendingMomentArm;
     };
     TToothRoot ToothRoot() const { return {ToothRootChord, CriticalFilletRadius, BendingMomentArm}; }
+    const TToothRootValues &ToothRootValues() const { return RootValues; }
 
 private:
     friend class TGearPair;
@@ -192,6 +213,7 @@ private:
     double ToothRootChord = UnsetValue;
     double CriticalFilletRadius = UnsetValue;
     double BendingMomentArm = UnsetValue;
+    TToothRootValues RootValues;
 
     // Set by the pair that holds this gear.
     const TGearPair *GearPair = nullptr;

@@ -571,9 +571,12 @@ TEST(ToothRootFactors, ProfileShiftBelowBaseCircleIsNotAnError)
 
 TEST(ToothRootFactors, LargeWorkingPressureAngleFromBacklash)
 {
-    // A backlash that asks for a working pressure angle above 42.6 degrees.
+    // A backlash that asks for a working pressure angle above 42.6 degrees; the
+    // tall teeth keep the gears in mesh at the larger centre distance.
     TSet set;
     Prepare(set, TExample::SpurCentreDistance);
+    set.Pinion.SetAddendum(12);
+    set.Wheel.SetAddendum(12);
     set.Pair.ResetCenterDistance();
     set.Pair.SetNormalBaseBacklash(25);
     set.Run();
@@ -602,6 +605,14 @@ TEST(CalculationErrors, ImpossibleDataEndsWithAMessage)
         {"centre distance too small", [](TSet &s) { s.Pair.SetCenterDistance(50); },
          "smaller than the smallest possible one for these gears (56.382 mm)"},
         {"centre distance 0", [](TSet &s) { s.Pair.SetCenterDistance(0); }, "centre distance is 0"},
+        {"centre distance beyond the tips (radii add up to 64 mm)", [](TSet &s) { s.Pair.SetCenterDistance(70); },
+         "The gears do not mesh at the centre distance 70.000 mm: the path of contact is empty"},
+        {"backlash far above zero",
+         [](TSet &s) {
+             s.Pair.ResetCenterDistance();
+             s.Pair.SetNormalBaseBacklash(50);
+         },
+         "do not mesh at the centre distance"},
         {"centre distance negative", [](TSet &s) { s.Pair.SetCenterDistance(-60); }, "is negative"},
         {"pinion without teeth", [](TSet &s) { s.Pinion.SetNumberOfTeeth(0); }, "The pinion has 0 teeth"},
         {"wheel without teeth", [](TSet &s) {
