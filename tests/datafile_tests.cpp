@@ -1,4 +1,5 @@
 #include "main/datafile.h"
+#include "main/datafileinput.h"
 #include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,168 @@ TEST(DataFileRoundTrip, UnsetValueComesBackExactly)
     ASSERT_TRUE(parsed.Ok) << parsed.Error;
     for (const double value : parsed.Items)
         EXPECT_TRUE(value == 9999.999);
+}
+
+// ---------------------------------------------------------------- input set
+
+// Every quantity of the input set, by name, for comparing two sets.
+std::vector<std::pair<std::string, double>> Quantities(const TInputSet &s)
+{
+    std::vector<std::pair<std::string, double>> q = {
+        {"NormalModule", s.NormalModule}, {"NormalPressureAngle", s.NormalPressureAngle},
+        {"HelixAngle", s.HelixAngle}, {"CenterDistance", s.CenterDistance},
+        {"NormalBaseBacklash", s.NormalBaseBacklash}, {"TransverseBaseBacklash", s.TransverseBaseBacklash},
+        {"Arrangement", static_cast<double>(s.Arrangement)}};
+    for (auto [gear, name] : {std::pair{&s.Pinion, "Pinion."}, std::pair{&s.Wheel, "Wheel."}}) {
+        const std::string n = name;
+        q.insert(q.end(), {{n + "NumberOfTeeth", gear->NumberOfTeeth},
+                           {n + "RackShiftCoefficient", gear->RackShiftCoefficient},
+                           {n + "Facewidth", gear->Facewidth},
+                           {n + "TipDiameter", gear->TipDiameter},
+                           {n + "Addendum", gear->Addendum},
+                           {n + "RootDiameter", gear->RootDiameter},
+                           {n + "Deddendum", gear->Deddendum},
+                           {n + "RootFilletRadius", gear->RootFilletRadius},
+                           {n + "ResidualFilletUndercut", gear->ResidualFilletUndercut},
+                           {n + "NumberOfTeethCutter", gear->NumberOfTeethCutter},
+                           {n + "RackShiftCoefficientCutter", gear->RackShiftCoefficientCutter},
+                           {n + "Tip", static_cast<double>(gear->Tip)},
+                           {n + "Root", static_cast<double>(gear->Root)}});
+    }
+    return q;
+}
+
+void ExpectSameInputSet(const TInputSet &actual, const TInputSet &expected, const std::string &what)
+{
+    const auto a = Quantities(actual);
+    const auto e = Quantities(expected);
+    ASSERT_EQ(a.size(), e.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].second, e[i].second) << what << ": " << a[i].first;
+}
+
+// Pinion and wheel differ in every item, and each choice of one set is the
+// other's, so that swapped items or alternatives in reader or writer show.
+struct TInputSetCase
+{
+    const char *Name;
+    TInputSet Entered;   // as the window holds it, stale values in the alternatives not entered
+    const char *File;    // the bytes written
+    TInputSet Read;      // what reading the file gives
+};
+
+std::vector<TInputSetCase> InputSetCases()
+{
+    TInputSet a;
+    a.NormalModule = 2.5;
+    a.NormalPressureAngle = DegreesToRadians(20.5);
+    a.HelixAngle = DegreesToRadians(12.25);
+    a.Pinion = {17, 0.15, 31, 44.25, 9.1, 33.3, 2.6, 0.38, 0.01, 21, 0.05, TEntered::First, TEntered::Second};
+    a.Wheel = {-53, -0.35, 29, 130.5, 1.85, 141.75, 7.7, 0.45, 0.02, 22, 0.06, TEntered::Second, TEntered::First};
+    a.CenterDistance = 41.125;
+    a.NormalBaseBacklash = 0.125;
+    a.TransverseBaseBacklash = 0.333;
+    a.Arrangement = TEntered::Second;
+    TInputSet aRead = a;
+    aRead.Pinion = {17, 0.15, 31, 44.25, UnsetValue, UnsetValue, 2.6, 0.38, 0.01, UnsetValue, UnsetValue,
+                    TEntered::First, TEntered::Second};
+    aRead.Wheel = {-53, -0.35, 29, UnsetValue, 1.85, 141.75, UnsetValue, 0.45, 0.02, UnsetValue, UnsetValue,
+                   TEntered::Second, TEntered::First};
+    aRead.CenterDistance = UnsetValue;
+    aRead.TransverseBaseBacklash = UnsetValue;
+
+    TInputSet b;
+    b.NormalModule = 3;
+    b.NormalPressureAngle = DegreesToRadians(25);
+    b.HelixAngle = DegreesToRadians(-8.5);
+    b.Pinion = {23, -0.05, 18.5, 77.7, 2.95, 66.6, 3.05, 0.9, 0.03, 24, 0.07, TEntered::Second, TEntered::First};
+    b.Wheel = {71, 0.45, 17.5, 222.25, 8.8, 55.5, 3.45, 1.1, 0.04, 25, 0.08, TEntered::First, TEntered::Second};
+    b.CenterDistance = 142.0625;
+    b.NormalBaseBacklash = 0.2;
+    b.TransverseBaseBacklash = 0.25;
+    b.Arrangement = TEntered::First;
+    TInputSet bRead = b;
+    bRead.Pinion = {23, -0.05, 18.5, UnsetValue, 2.95, 66.6, UnsetValue, 0.9, 0.03, UnsetValue, UnsetValue,
+                    TEntered::Second, TEntered::First};
+    bRead.Wheel = {71, 0.45, 17.5, 222.25, UnsetValue, UnsetValue, 3.45, 1.1, 0.04, UnsetValue, UnsetValue,
+                   TEntered::First, TEntered::Second};
+    bRead.NormalBaseBacklash = UnsetValue;
+    bRead.TransverseBaseBacklash = UnsetValue;
+
+    return {
+        {"internal wheel, backlash entered", a,
+         "    2.5000    20.5000    12.2500\r\n"
+         "    0.3800     0.4500     0.0100     0.0200\r\n"
+         "   17.0000     0.1500    31.0000\r\n"
+         "   44.2500  9999.9990  9999.9990     2.6000\r\n"
+         "  -53.0000    -0.3500    29.0000\r\n"
+         " 9999.9990     1.8500   141.7500  9999.9990\r\n"
+         " 9999.9990     0.1250  9999.9990\r\n",
+         aRead},
+        {"external wheel, centre distance entered", b,
+         "    3.0000    25.0000    -8.5000\r\n"
+         "    0.9000     1.1000     0.0300     0.0400\r\n"
+         "   23.0000    -0.0500    18.5000\r\n"
+         " 9999.9990     2.9500    66.6000  9999.9990\r\n"
+         "   71.0000     0.4500    17.5000\r\n"
+         "  222.2500  9999.9990  9999.9990     3.4500\r\n"
+         "  142.0625  9999.9990  9999.9990\r\n",
+         bRead},
+    };
+}
+
+TEST(DataFileInputSet, WritesTheEnteredValuesAndReadsThemBack)
+{
+    for (const TInputSetCase &c : InputSetCases()) {
+        const std::string text = FormatDataFile(DataFileItemsOf(c.Entered));
+        EXPECT_EQ(text, c.File) << c.Name;
+        const TDataFileParse parsed = ParseDataFile(text);
+        ASSERT_TRUE(parsed.Ok) << c.Name << ": " << parsed.Error;
+        const TInputSet read = InputSetOf(parsed.Items);
+        ExpectSameInputSet(read, c.Read, c.Name);
+        // Written again, the set read gives the same bytes.
+        EXPECT_EQ(FormatDataFile(DataFileItemsOf(read)), c.File) << c.Name;
+        // And the same results as the set it was written from.
+        const TResultSet fromWindow = Calculate(c.Entered);
+        const TResultSet fromFile = Calculate(read);
+        EXPECT_EQ(fromFile.Pinion.ToothFormFactorISO, fromWindow.Pinion.ToothFormFactorISO) << c.Name;
+        EXPECT_EQ(fromFile.Wheel.StressCorrectionFactor, fromWindow.Wheel.StressCorrectionFactor) << c.Name;
+    }
+}
+
+TEST(DataFileInputSet, EachChoiceIsDecidedByItsFirstItem)
+{
+    const TDataFileParse example = ParseDataFile(ExampleText);
+    ASSERT_TRUE(example.Ok);
+    const TInputSet read = InputSetOf(example.Items);
+    EXPECT_EQ(read.Pinion.Tip, TEntered::First);
+    EXPECT_EQ(read.Pinion.Root, TEntered::Second);
+    EXPECT_EQ(read.Wheel.Tip, TEntered::Second);
+    EXPECT_EQ(read.Wheel.Root, TEntered::First);
+    EXPECT_EQ(read.Arrangement, TEntered::First);
+    EXPECT_EQ(read.NormalPressureAngle, DegreesToRadians(20));
+    EXPECT_EQ(FormatDataFile(DataFileItemsOf(read)), ExampleText);
+
+    // Both alternatives unset: the second is the entered one, unset; the
+    // second's value is taken whatever the first holds.
+    TDataFileItems items = example.Items;
+    items[10] = UnsetValue;
+    items[11] = UnsetValue;
+    items[17] = 130;
+    items[18] = 2.5;
+    items[21] = UnsetValue;
+    items[22] = UnsetValue;
+    items[23] = 0.12;
+    const TInputSet unset = InputSetOf(items);
+    EXPECT_EQ(unset.Pinion.Tip, TEntered::Second);
+    EXPECT_EQ(unset.Pinion.Addendum, UnsetValue);
+    EXPECT_EQ(unset.Wheel.Tip, TEntered::First);
+    EXPECT_EQ(unset.Wheel.Addendum, 2.5);
+    EXPECT_EQ(unset.Arrangement, TEntered::Second);
+    EXPECT_EQ(unset.NormalBaseBacklash, UnsetValue);
+    // A transverse base backlash is read and becomes the arrangement's input.
+    EXPECT_EQ(unset.TransverseBaseBacklash, 0.12);
+    EXPECT_EQ(unset.Pinion.NumberOfTeethCutter, UnsetValue);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-# Tests of the data file and window position file formats.
+# Tests of the data file and window position file formats, and of the one
+# calculation from an input set.
 
 add_executable(files_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/datafile_tests.cpp
@@ -24,3 +25,8 @@ add_test(NAME fuzz_replay_fails_on_missing_corpus
          COMMAND fuzz_replay_datafile ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_no_such_corpus)
 set_tests_properties(fuzz_replay_fails_on_empty_corpus fuzz_replay_fails_on_missing_corpus
                      PROPERTIES WILL_FAIL TRUE)
+
+# The one calculation from an input set, with the data file's mapping to it.
+add_executable(calculation_tests ${CMAKE_CURRENT_SOURCE_DIR}/calculation_tests.cpp)
+target_link_libraries(calculation_tests PRIVATE gear kelvo_files GTest::gtest_main)
+gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60)
