@@ -1,5 +1,6 @@
 #include "main/datafile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -37,10 +38,18 @@ void AppendNumber(std::string &out, double value)
     // The widest double in fixed notation with four decimals has 315 characters.
     char buffer[400];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, Decimals);
-    const std::size_t length = ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0;
+    std::size_t length = ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0;
+    const char *text = buffer;
+    // A minus goes only before a negative value: -0 and values that round to
+    // zero are written without one.
+    if (length > 0 && buffer[0] == '-' &&
+        std::all_of(buffer + 1, buffer + length, [](char c) { return c == '0' || c == '.'; })) {
+        ++text;
+        --length;
+    }
     if (length < FieldWidth)
         out.append(FieldWidth - length, ' ');
-    out.append(buffer, length);
+    out.append(text, length);
 }
 
 std::string ItemName(int index)
@@ -55,29 +64,105 @@ std::string ItemName(int index)
            std::to_string(line + 1) + ", number " + std::to_string(index - first + 1) + ")";
 }
 
-// The token as the engineer would recognise it: control characters shown as
-// \xNN, long tokens cut (not inside a UTF-8 character) and marked with "...".
+// Characters that show nothing, or show as a blank, in a message box: the
+// C1 controls, the Unicode space separators other than the plain space, and
+// the format characters (zero-width spaces and joiners, direction marks, the
+// byte order mark, variation selectors, tags), and the noncharacters.
+bool IsInvisible(char32_t c)
+{
+    struct TRange
+    {
+        char32_t First, Last;
+    };
+    static constexpr TRange Ranges[] = {
+        {0x0080, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},
+        {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F}, {0x2028, 0x202F},
+        {0x205F, 0x206F}, {0x2800, 0x2800}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFDD0, 0xFDEF},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    if ((c & 0xFFFE) == 0xFFFE) // U+FFFE, U+FFFF and their like in every plane
+        return true;
+    for (const TRange &range : Ranges)
+        if (c >= range.First && c <= range.Last)
+            return true;
+    return false;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of text and its code
+// point, or 0 when the bytes there are no such sequence (a stray continuation
+// byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t DecodeUtf8(std::string_view text, char32_t &code)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    char32_t min;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The token as the engineer would recognise it: what cannot be seen shown in
+// a visible form (control characters and bytes that are no UTF-8 as \xNN,
+// invisible characters as <U+XXXX>), long tokens cut (never inside a
+// character) and marked with "...".
 std::string Quote(std::string_view token)
 {
-    std::size_t shown = token.size();
-    if (shown > QuoteLimit) {
-        shown = QuoteLimit;
-        while (shown > 0 && (static_cast<unsigned char>(token[shown]) & 0xC0) == 0x80)
-            --shown;
-    }
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string quoted = "\"";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(token[i]);
-        if (c < 0x20 || c == 0x7F) {
+    std::size_t pos = 0;
+    while (pos < token.size()) {
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(token.substr(pos), code);
+        if (pos + (length == 0 ? 1 : length) > QuoteLimit)
+            break;
+        if (length == 0 || code < 0x20 || code == 0x7F) {
+            const auto c = static_cast<unsigned char>(token[pos]);
             quoted += "\\x";
             quoted += Hex[c >> 4];
             quoted += Hex[c & 0x0F];
-        } else {
-            quoted += static_cast<char>(c);
+            ++pos;
+            continue;
         }
+        if (IsInvisible(code)) {
+            quoted += "<U+";
+            const int digits = code > 0xFFFF ? 5 : 4;
+            for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+                quoted += Hex[(code >> shift) & 0x0F];
+            quoted += '>';
+        } else {
+            quoted.append(token.substr(pos, length));
+        }
+        pos += length;
     }
-    if (shown < token.size())
+    if (pos < token.size())
         quoted += "...";
     quoted += '"';
     return quoted;
@@ -213,6 +298,10 @@ std::string FormatDataFile(const TDataFileItems &items)
 
 TDataFileParse ParseDataFile(std::string_view text)
 {
+    // Editors on some systems start a UTF-8 text with a byte order mark.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
     TDataFileParse result;
     std::size_t pos = 0;
     int count = 0;

@@ -13,7 +13,8 @@ using TDataFileItems = std::array<double, DataFileItemCount>;
 // The exact bytes of the file: seven lines of 3, 4, 3, 4, 3, 4, 3 numbers, each
 // with four decimals right-aligned in 10 characters, one space between numbers,
 // CR LF after each line. Independent of the locale. A value that is not finite
-// is written as the unset value 9999.9990, so that the file can be read back.
+// is written as the unset value 9999.9990, so that the file can be read back;
+// no minus sign stands before a value that is zero to four decimals.
 std::string FormatDataFile(const TDataFileItems &items);
 
 struct TDataFileParse
@@ -25,7 +26,9 @@ struct TDataFileParse
 };
 
 // Reads the first 24 numbers separated by any white space; line ends carry no
-// meaning and whatever follows the 24th number is ignored. A number too large
+// meaning and whatever follows the 24th number is ignored; a leading UTF-8
+// byte order mark is skipped. A message that quotes the file shows characters
+// that cannot be seen in a visible form (\xNN, <U+XXXX>). A number too large
 // for a double is an error; one too small to hold reads as the nearest double
 // (0 with its sign, or a denormal).
 TDataFileParse ParseDataFile(std::string_view text);

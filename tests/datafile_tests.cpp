@@ -116,7 +116,13 @@ TEST(DataFileFormat, FieldTextOfOneValue)
         {9.99995, "   10.0000"},
         {0.03125, "    0.0312"},   // exact ties go to the even digit, as C's printf does
         {0.09375, "    0.0938"},
-        {-0.00001, "   -0.0000"},  // a negative that rounds to zero keeps its sign, as printf does
+        // A minus only before a value that is negative to four decimals.
+        {-0.0, "    0.0000"},
+        {-0.00001, "    0.0000"},
+        {-0.00004999, "    0.0000"},
+        {-0.00005001, "   -0.0001"},
+        {-1e-300, "    0.0000"},
+        {-10.00001, "  -10.0000"},
         // The unset value, also as an angle in degrees.
         {9999.999, " 9999.9990"},
         {572957.7378, "572957.7378"},
@@ -174,6 +180,8 @@ TEST(DataFileParse, AcceptedTexts)
         {"a 25th number", ExampleText + "   5.0000\r\n", ExampleItems},
         {"NUL after the 24th number", ExampleText + std::string("\0\0x", 3), ExampleItems},
         {"garbage glued after the 24th number's separator", Join(ExampleTokens(), " ") + " 12abc", ExampleItems},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF" + ExampleText, ExampleItems},
+        {"byte order mark before white space", "\xEF\xBB\xBF \r\n" + ExampleText, ExampleItems},
         {"exponents",
          ReplaceAll(ReplaceAll(Join(ExampleTokens(), " "), "2.0000 20.0000 15.0000", "2e0 2.0E1 1.5e+1"),
                     "9999.9990", "9.999999E3"),
@@ -284,6 +292,46 @@ TEST(DataFileParse, RejectedTexts)
          "item 1 of 24 (line 1, number 1): \"" + std::string(19, 'x') + "...\" is not a number"},
         {"first fault wins", ExampleWithToken(4, "abc") + " 1e400",
          "item 5 of 24 (line 2, number 2): \"abc\" is not a number"},
+        // What cannot be seen is shown: invisible characters by their code, bytes that are no UTF-8 by value.
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + Join(ExampleTokens(), " "),
+         "item 1 of 24 (line 1, number 1): \"<U+FEFF>2.0000\" is not a number"},
+        {"byte order mark inside", ExampleWithToken(3, "0.76\xEF\xBB\xBF"),
+         "item 4 of 24 (line 2, number 1): \"0.76<U+FEFF>\" is not a number"},
+        {"UTF-16 byte order mark", "\xFF\xFE" + Join(ExampleTokens(), " "),
+         "item 1 of 24 (line 1, number 1): \"\\xFF\\xFE2.0000\" is not a number"},
+        {"non-breaking space as a separator", ExampleWithToken(0, "2.0\xC2\xA0" "20.0"),
+         "item 1 of 24 (line 1, number 1): \"2.0<U+00A0>20.0\" is not a number"},
+        {"zero-width space", ExampleWithToken(5, "\xE2\x80\x8B" "0"),
+         "item 6 of 24 (line 2, number 3): \"<U+200B>0\" is not a number"},
+        {"narrow no-break space and word joiner", ExampleWithToken(5, "1\xE2\x80\xAF" "0\xE2\x81\xA0"),
+         "item 6 of 24 (line 2, number 3): \"1<U+202F>0<U+2060>\" is not a number"},
+        {"ideographic space", ExampleWithToken(5, "1\xE3\x80\x80"),
+         "item 6 of 24 (line 2, number 3): \"1<U+3000>\" is not a number"},
+        {"soft hyphen and direction mark", ExampleWithToken(5, "\xC2\xAD" "1\xE2\x80\x8F"),
+         "item 6 of 24 (line 2, number 3): \"<U+00AD>1<U+200F>\" is not a number"},
+        {"tag character beyond the first plane", ExampleWithToken(5, "1\xF3\xA0\x80\x81"),
+         "item 6 of 24 (line 2, number 3): \"1<U+E0001>\" is not a number"},
+        {"C1 control", ExampleWithToken(5, "1\xC2\x85"),
+         "item 6 of 24 (line 2, number 3): \"1<U+0085>\" is not a number"},
+        {"Latin-1 byte, no UTF-8", ExampleWithToken(5, "1\xB0"),
+         "item 6 of 24 (line 2, number 3): \"1\\xB0\" is not a number"},
+        {"overlong encoding", ExampleWithToken(5, "\xC0\xAE" "5"),
+         "item 6 of 24 (line 2, number 3): \"\\xC0\\xAE5\" is not a number"},
+        {"encoded surrogate", ExampleWithToken(5, "\xED\xA0\x80"),
+         "item 6 of 24 (line 2, number 3): \"\\xED\\xA0\\x80\" is not a number"},
+        {"cut short at the end", ExampleWithToken(23, "1\xE2\x80"),
+         "item 24 of 24 (line 7, number 3): \"1\\xE2\\x80\" is not a number"},
+        {"visible characters stay as they are", ExampleWithToken(5, "1,5\xC2\xB0" "C"),
+         "item 6 of 24 (line 2, number 3): \"1,5\xC2\xB0" "C\" is not a number (the decimal point must be \".\")"},
+        {"long run of invisible characters is cut", ExampleWithToken(0, std::string(30, '\x01')),
+         "item 1 of 24 (line 1, number 1): \"" + [] {
+             std::string shown;
+             for (int i = 0; i < 20; ++i)
+                 shown += "\\x01";
+             return shown;
+         }() + "...\" is not a number"},
+        {"a cut never splits an invisible character", ExampleWithToken(0, std::string(18, 'x') + "\xEF\xBB\xBF"),
+         "item 1 of 24 (line 1, number 1): \"" + std::string(18, 'x') + "...\" is not a number"},
     };
     for (const TCase &c : cases) {
         const TDataFileParse parsed = ParseDataFile(c.Text);
@@ -300,15 +348,16 @@ TEST(DataFileRoundTrip, ReadsBackTheValuesRoundedToFourDecimals)
                                  572957.7378, 1e20,   -12345.67891, 3.14159265, -999.99995, 0.99995,
                                  1e-300,  -1e-300,    0.03125,  0.09375,    20,          -60,
                                  0.5,     1234567.891234, 2.5e-5, -2.5e-5, 46.21,       118.63};
-    const TDataFileItems expected{0.1235,  2.0,       1.0001,   -0.0,       123456.789,  9999.999,
+    const TDataFileItems expected{0.1235,  2.0,       1.0001,   0.0,        123456.789,  9999.999,
                                   572957.7378, 1e20,  -12345.6789, 3.1416,  -1000.0,     1.0,
-                                  0.0,     -0.0,      0.0312,   0.0938,     20,          -60,
-                                  0.5,     1234567.8912, 0.0,   -0.0,       46.21,       118.63};
+                                  0.0,     0.0,       0.0312,   0.0938,     20,          -60,
+                                  0.5,     1234567.8912, 0.0,   0.0,        46.21,       118.63};
     const std::string text = FormatDataFile(written);
     const TDataFileParse parsed = ParseDataFile(text);
     ASSERT_TRUE(parsed.Ok) << parsed.Error;
     for (int i = 0; i < DataFileItemCount; ++i)
-        EXPECT_EQ(parsed.Items[i], expected[i]) << "item " << i + 1 << " written " << written[i];
+        EXPECT_TRUE(parsed.Items[i] == expected[i] && std::signbit(parsed.Items[i]) == std::signbit(expected[i]))
+            << "item " << i + 1 << " written " << written[i] << " read " << parsed.Items[i];
     EXPECT_EQ(FormatDataFile(parsed.Items), text);
 }
 
