@@ -1,7 +1,7 @@
 #include "main/formmain.h"
 
 #include "main/controls.h"
-#include "shell/messagebox.h"
+#include "main/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cmath>
 
 TBasicRack BasicRack;
@@ -30,6 +33,10 @@ const QColor TFormMain::Teal(0, 128, 128);
 namespace {
 
 const QString ReEditCaption = QStringLiteral("Re-Edit");
+
+// An edit emptied by the program, not by the user: QLineEdit::clear() would
+// mark it modified, and its next exit would commit an empty entry.
+void Empty(QLineEdit *edit) { edit->setText(QString()); }
 const QString StartCaption = QStringLiteral("Start Calculations");
 
 
@@ -38,9 +45,10 @@ const QString StartCaption = QStringLiteral("Start Calculations");
 void TFormMain::SetState(QWidget *carrier, const QColor &colour)
 {
     QPalette palette = carrier->palette();
-    // Only the active and inactive groups: a disabled carrier keeps its grey.
-    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    // The disabled group too: in results mode the locked inputs still show
+    // which values were entered and which were computed.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, colour);
     carrier->setPalette(palette);
 }
 
@@ -63,9 +71,45 @@ template <class T> T *Place(T *widget, const char *name, int left, int top, int 
 constexpr int EditWidth = 50;
 constexpr int EditHeight = 21;
 
+// The width a value has in the field: an edit's text area inside its frame
+// and margins (as QLineEdit lays it out), a panel's inside its frame.
+int ValueRoom(const QWidget *field)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        constexpr int LineEditMargin = 2; // QLineEdit's own margin on each side of the text
+        return contents.marginsRemoved(edit->textMargins()).width() - 2 * LineEditMargin;
+    }
+    return field->contentsRect().width();
+}
+
+// Every value up to "-9999.999" is read whole in the 50-pixel fields, which
+// must stay where they are: a text too wide for its field is drawn narrower
+// instead of losing its first digits.
+void FitText(QWidget *field, const QString &text)
+{
+    QFont font = field->font();
+    font.setStretch(QFont::Unstretched);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    const int room = ValueRoom(field);
+    int stretch = QFont::Unstretched;
+    if (width > room)
+        stretch = std::max(int(QFont::ExtraCondensed), int(std::floor(QFont::Unstretched * room / width)));
+    if (field->font().stretch() != stretch) {
+        font.setStretch(stretch);
+        field->setFont(font);
+    }
+}
+
 QLineEdit *AddEdit(QWidget *parent, const char *name, int left, int top)
 {
-    return Place(new QLineEdit(parent), name, left, top, EditWidth, EditHeight);
+    auto *edit = new QLineEdit(parent);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) { FitText(edit, text); });
+    return Place(edit, name, left, top, EditWidth, EditHeight);
 }
 
 // Labels sit on the text line of the edit beside them.
@@ -124,6 +168,13 @@ QString TFormMain::FormatValue(double value)
             text = magnitude;
     }
     return text;
+}
+
+void TFormMain::ShowResult(QLabel *panel, double value)
+{
+    const QString text = FormatValue(value);
+    FitText(panel, text);
+    panel->setText(text);
 }
 
 std::optional<double> TFormMain::ParseValue(const QString &text)
@@ -286,6 +337,18 @@ void TFormMain::CreateControls()
         *wheel[row] = AddPanel(GroupBoxResultsWheel, wheelPanels[row], 235, top);
     }
 
+    // Locked inputs stay legible: in results mode the disabled groups show
+    // their values and captions as in editing mode, not greyed out. Set on
+    // each control, since the style sheet stops a palette from propagating.
+    for (QWidget *control : client->findChildren<QWidget *>()) {
+        if (qobject_cast<QPushButton *>(control))
+            continue; // a disabled button must look disabled
+        QPalette colours = control->palette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
+        control->setPalette(colours);
+    }
+
     // Labels and group boxes never take the focus; buttons do on every platform.
     for (QRadioButton *radio : findChildren<QRadioButton *>()) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
@@ -319,7 +382,9 @@ void TFormMain::CreateMenu()
     ExitMain = add(file, "ExitMain", "E&xit", &TFormMain::ExitMainClick);
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMain"));
-    AboutMain = add(help, "AboutMain", "About...", &TFormMain::AboutMainClick);
+    // The About window belongs to the application shell, which connects it.
+    AboutMain = help->addAction(QStringLiteral("About..."));
+    AboutMain->setObjectName(QStringLiteral("AboutMain"));
 }
 
 namespace {
@@ -426,7 +491,12 @@ void TFormMain::SetTabOrder()
 
 void TFormMain::FocusIfActive(QWidget *widget)
 {
-    if (isActiveWindow())
+    // Right after a message box or dialog of this program closed, no window
+    // is active until the window system gives activation back, which may take
+    // a moment: the focus then goes where it would have gone, as the window's
+    // focus widget, and arrives with the activation. Another active window
+    // of the program keeps its focus.
+    if (isActiveWindow() || QApplication::activeWindow() == nullptr)
         widget->setFocus(Qt::OtherFocusReason);
 }
 
@@ -450,7 +520,7 @@ void TFormMain::ResetForm()
         if (field.Other)
             field.Other->Reset();
         SetState(field.Carrier, Red);
-        field.Edit->clear();
+        Empty(field.Edit);
     };
     const auto resetFields = [&](std::initializer_list<QLineEdit *> edits) {
         for (QLineEdit *edit : edits)
@@ -459,9 +529,9 @@ void TFormMain::ResetForm()
 
     GroupBoxBasicRack->setEnabled(true);
     resetFields({EditNormalModule, EditNormalPressureAngle, EditHelixAngle, EditRootFilletRadiusPinion});
-    EditRootFilletRadiusWheel->clear();
+    Empty(EditRootFilletRadiusWheel);
     resetFields({EditResidualFilletUndercutPinion});
-    EditResidualFilletUndercutWheel->clear();
+    Empty(EditResidualFilletUndercutWheel);
 
     GroupBoxGearDataPinion->setEnabled(true);
     resetFields({EditNumberOfTeethPinion, EditRackShiftCoefficientPinion, EditFacewidthPinion});
@@ -472,6 +542,9 @@ void TFormMain::ResetForm()
     resetFields({EditNumberOfTeethWheel});
     CheckBoxInternalWheel->setChecked(false);
     SetState(CheckBoxInternalWheel, Teal);
+    // Not required while Internal is unticked, also before it was ever ticked.
+    SetState(LabelNumberOfTeethCutter, Teal);
+    SetState(LabelRackShiftCoefficientCutter, Teal);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelNumberOfTeethCutter, EditNumberOfTeethCutter,
                                                        LabelRackShiftCoefficientCutter, EditRackShiftCoefficientCutter})
         w->hide();
@@ -542,7 +615,7 @@ void TFormMain::CommitEdit(const TField &field)
             }
         } else if (labelRed) {
             field.Quantity.Reset();
-            field.Edit->clear();
+            Empty(field.Edit);
         } else {
             // Under a black label a rejected entry takes the other gear's value.
             field.Quantity.Set(field.Other->Get());
@@ -555,7 +628,7 @@ void TFormMain::CommitEdit(const TField &field)
     } else {
         field.Quantity.Reset();
         SetState(field.Carrier, Red);
-        field.Edit->clear();
+        Empty(field.Edit);
     }
     UpdateStartButton();
 }
@@ -577,7 +650,7 @@ void TFormMain::SelectAlternative(TChoice &choice, int entered)
     choice.Edit[entered]->setEnabled(true);
     choice.Edit[entered]->setText(FormatValue(choice.Quantity[entered].Get()));
     SetState(choice.Radio[1 - entered], Teal);
-    choice.Edit[1 - entered]->clear();
+    Empty(choice.Edit[1 - entered]);
     choice.Edit[1 - entered]->setEnabled(false);
 }
 
@@ -593,11 +666,11 @@ void TFormMain::SwitchChoice(QRadioButton *clicked)
             choice.Quantity[own].Reset();
             SetState(clicked, Red);
             choice.Edit[own]->setEnabled(true);
-            choice.Edit[own]->clear();
+            Empty(choice.Edit[own]);
             FocusIfActive(choice.Edit[own]);
             choice.Quantity[other].Reset();
             SetState(choice.Radio[other], Teal);
-            choice.Edit[other]->clear();
+            Empty(choice.Edit[other]);
             choice.Edit[other]->setEnabled(false);
             Modified = true;
             UpdateStartButton();
@@ -640,10 +713,50 @@ void TFormMain::FocusChanged(QWidget *, QWidget *now)
         CommitEdit(*field);
 }
 
+bool TFormMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        RecheckPlacement();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// An arrow key on the selected radio button of a pair selects the other one
+// and, as a click does, moves the focus into its edit (Qt's own handling
+// would leave the focus on the radio button).
+bool TFormMain::ArrowOnRadio(QObject *watched, const QKeyEvent *key)
+{
+    const bool forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+    const bool backward = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+    if ((!forward && !backward) || key->modifiers() != Qt::NoModifier)
+        return false;
+    for (const TChoice &choice : Choices) {
+        for (const int own : {0, 1}) {
+            if (choice.Radio[own] != watched)
+                continue;
+            const int target = forward ? 1 : 0;
+            if (target != own && choice.Radio[target]->isEnabled())
+                choice.Radio[target]->setChecked(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (ArrowOnRadio(watched, key))
+            return true;
         auto *widget = qobject_cast<QWidget *>(watched);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget != nullptr &&
             widget->window() == this && !qobject_cast<QMenu *>(widget) && !qobject_cast<QMenuBar *>(widget)) {
@@ -705,12 +818,13 @@ void TFormMain::StartCalculations()
         GroupBoxArrangement->setEnabled(false);
         SetClientHeight(ResultsHeight);
 
-        const auto results = [](TGear &model, QLabel *iso, QLabel *jis, QLabel *stress, QLabel *helix) {
+        const auto show = &TFormMain::ShowResult;
+        const auto results = [show](TGear &model, QLabel *iso, QLabel *jis, QLabel *stress, QLabel *helix) {
             model.CalculateToothRootFactors();
-            iso->setText(FormatValue(model.GetToothFormFactorISO()));
-            jis->setText(FormatValue(model.GetToothFormFactorJIS()));
-            stress->setText(FormatValue(model.GetStressCorrectionFactor()));
-            helix->setText(FormatValue(model.GetHelixAngleFactor()));
+            show(iso, model.GetToothFormFactorISO());
+            show(jis, model.GetToothFormFactorJIS());
+            show(stress, model.GetStressCorrectionFactor());
+            show(helix, model.GetHelixAngleFactor());
         };
         results(Pinion, PanelToothFormFactorISOPinion, PanelToothFormFactorJISPinion,
                 PanelStressCorrectionFactorPinion, PanelHelixAngleFactorPinion);

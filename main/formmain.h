@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gear/gear.h"
+#include "main/positionfile.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -14,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +45,8 @@ public:
     bool ConfirmSaveChanges();
     // False when the file could not be written; the reason is shown to the user.
     bool WriteDataFile(const QString &path);
+    // Reads the data file into the window; a file that cannot be read is
+    // reported and leaves the window reset, with FileName back at NoName.dat.
     void ReadDataFile(const QString &path);
 
     const QString &GetFileName() const { return FileName; }
@@ -56,12 +61,15 @@ public:
 
     // Text of a number as every edit and result panel shows it.
     static QString FormatValue(double value);
+    // Shows value in a result panel, whole even where it is long.
+    static void ShowResult(QLabel *panel, double value);
     // A number in the user's notation, or nothing for a text that is not one.
     static std::optional<double> ParseValue(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // A quantity of one of the model objects, reached through its accessors.
@@ -102,6 +110,7 @@ private:
     void SelectAlternative(TChoice &choice, int entered);
     void CheckBoxInternalWheelClick();
     void FocusChanged(QWidget *old, QWidget *now);
+    bool ArrowOnRadio(QObject *watched, const QKeyEvent *key);
     void SetClientHeight(int height);
     void FocusIfActive(QWidget *widget);
     std::array<QLabel *, 8> ResultPanels() const;
@@ -117,9 +126,12 @@ private:
     void SaveMainClick();
     void SaveAsMainClick();
     void ExitMainClick();
-    void AboutMainClick();
     void FormCreate();
     void FormClose();
+    void LoadDataFile(const QString &path);
+    QMargins FrameMargins() const;
+    void PlaceWindow();
+    void RecheckPlacement();
     bool SaveFile();
     bool SaveFileAs();
 
@@ -130,6 +142,12 @@ private:
 
     QString FileName;
     bool Modified = false;
+
+    // The position the window was asked to take at start-up, and the frame
+    // margins known when it was placed.
+    std::optional<TWindowPosition> RequestedPosition;
+    QMargins PlacedWithMargins;
+    bool PlacementChecked = false;
 
 public:
     // Controls, named as everywhere in the project (objectName is the same).

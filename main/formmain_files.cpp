@@ -4,9 +4,9 @@
 #include "main/datafile.h"
 #include "main/formmain.h"
 #include "main/positionfile.h"
-#include "shell/about.h"
-#include "shell/formabout.h"
-#include "shell/messagebox.h"
+#include "main/userfile.h"
+#include "main/programstrings.h"
+#include "main/messagebox.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +18,10 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QWindow>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -25,6 +29,39 @@ const QString Caption = QStringLiteral("Kelvo Calculator");
 const QStringList DataFileFilters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Writes text to a temporary file beside path and renames it over path only
+// when every byte reached the disk. Unbuffered: QSaveFile would otherwise
+// keep the bytes until commit(), whose failed flush it does not notice, and
+// replace the old file with an empty one on a full disk.
+bool SaveText(const QString &path, const std::string &text, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return false;
+    }
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size || file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// A position file holds one short line; anything longer is not one.
+constexpr std::size_t PositionFileSizeLimit = 4096;
+
+// Positions beyond any screen are refused before any arithmetic on them, so
+// nothing near the limits of int is ever added to.
+constexpr int PositionLimit = 1 << 20;
 
 void PrepareDialog(QFileDialog &dialog, const char *name)
 {
@@ -99,7 +136,6 @@ bool TFormMain::SaveFileAs()
 
 void TFormMain::ExitMainClick() { close(); }
 
-void TFormMain::AboutMainClick() { ShowAboutWindow(this); }
 
 bool TFormMain::WriteDataFile(const QString &path)
 {
@@ -128,18 +164,9 @@ bool TFormMain::WriteDataFile(const QString &path)
         Pinion.GetFacewidth(), pinionTip[0], pinionTip[1], pinionRoot[0], pinionRoot[1], Wheel.GetNumberOfTeeth(),
         Wheel.GetRackShiftCoefficient(), Wheel.GetFacewidth(), wheelTip[0], wheelTip[1], wheelRoot[0],
         wheelRoot[1], arrangement[0], arrangement[1], arrangement[2]};
-    const std::string text = FormatDataFile(items);
-
-    // Written beside the old file and renamed over it, so that a failed save
-    // leaves the old file as it was.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written) {
-        TMessageBox::Error(this, Caption,
-                           QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(path), file.errorString()));
+    QString error;
+    if (!SaveText(path, FormatDataFile(items), error)) {
+        TMessageBox::Error(this, Caption, QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(path), error));
         return false;
     }
     Modified = false;
@@ -148,6 +175,17 @@ bool TFormMain::WriteDataFile(const QString &path)
 
 void TFormMain::ReadDataFile(const QString &path)
 {
+    try {
+        LoadDataFile(path);
+    } catch (...) {
+        // Whatever went wrong, no later Save may overwrite the file unasked.
+        ResetForm();
+        throw;
+    }
+}
+
+void TFormMain::LoadDataFile(const QString &path)
+{
     // Taken before anything resets: the path may be FileName itself.
     const QString shownPath = Shown(path);
     const auto fail = [&](const QString &reason) {
@@ -155,20 +193,14 @@ void TFormMain::ReadDataFile(const QString &path)
         ResetForm();
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 cannot be opened: %2").arg(shownPath, reason));
     };
-    const QFileInfo info(path);
-    if (!info.exists())
+    const TUserFileRead read = ReadUserFile(LocalPath(path), DataFileSizeLimit);
+    if (read.Status == TUserFileRead::Missing)
         return; // a new file of that name
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        fail(info.isDir() ? QStringLiteral("it is a folder.") : file.errorString() + QLatin1Char('.'));
+    if (read.Status != TUserFileRead::Ok) {
+        fail(QString::fromStdString(read.Reason));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        fail(file.errorString() + QLatin1Char('.'));
-        return;
-    }
-    const TDataFileParse parse = ParseDataFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const TDataFileParse parse = ParseDataFile(read.Text);
     if (!parse.Ok) {
         fail(QString::fromStdString(parse.Error));
         return;
@@ -234,33 +266,63 @@ void TFormMain::ReadDataFile(const QString &path)
 
 void TFormMain::FormCreate()
 {
-    QFile file(QString::fromLatin1(PositionFileName));
     std::optional<TWindowPosition> position;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.read(4096);
-        position = ParsePositionFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    }
-    QScreen *primary = QGuiApplication::primaryScreen();
-    if (position) {
-        // A position on no screen (a monitor since removed) would hide the window.
-        const QRect frame(QPoint(position->Left, position->Top), size());
-        bool onScreen = false;
-        for (const QScreen *screen : QGuiApplication::screens())
-            onScreen = onScreen || screen->availableGeometry().intersects(frame);
-        if (onScreen) {
-            move(position->Left, position->Top);
-            return;
+    const TUserFileRead read = ReadUserFile(PositionFileName, PositionFileSizeLimit);
+    if (read.Status == TUserFileRead::Ok)
+        position = ParsePositionFile(read.Text);
+    if (position && (std::abs(position->Left) > PositionLimit || std::abs(position->Top) > PositionLimit))
+        position.reset();
+    RequestedPosition = position;
+    PlaceWindow();
+}
+
+QMargins TFormMain::FrameMargins() const
+{
+    const QWindow *window = windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+// The whole window, frame included, on one screen at the remembered
+// position; otherwise centred on the primary screen by its outer frame.
+void TFormMain::PlaceWindow()
+{
+    PlacedWithMargins = FrameMargins();
+    const QSize outer = size().grownBy(PlacedWithMargins);
+    if (RequestedPosition) {
+        const std::int64_t left = RequestedPosition->Left;
+        const std::int64_t top = RequestedPosition->Top;
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            if (left >= area.left() && top >= area.top() && left + outer.width() <= std::int64_t(area.left()) + area.width() &&
+                top + outer.height() <= std::int64_t(area.top()) + area.height()) {
+                move(RequestedPosition->Left, RequestedPosition->Top);
+                return;
+            }
         }
     }
-    if (primary != nullptr)
-        move(primary->availableGeometry().center() - rect().center());
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->availableGeometry();
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    }
+}
+
+// The window system tells the frame's size only once the window is shown:
+// place the window again with it, the first time it is known.
+void TFormMain::RecheckPlacement()
+{
+    if (PlacementChecked || !isVisible())
+        return;
+    const QMargins margins = FrameMargins();
+    if (margins.isNull())
+        return;
+    PlacementChecked = true;
+    if (margins != PlacedWithMargins)
+        PlaceWindow();
 }
 
 void TFormMain::FormClose()
 {
-    const std::string text = FormatPositionFile({x(), y()});
-    QSaveFile file(QString::fromLatin1(PositionFileName));
-    if (file.open(QIODevice::WriteOnly))
-        if (file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()))
-            file.commit();
+    QString error;
+    // A position that cannot be kept is not worth a message.
+    SaveText(QString::fromLatin1(PositionFileName), FormatPositionFile({x(), y()}), error);
 }

@@ -1,6 +1,6 @@
 #include "shell/aboutcontrols.h"
 
-#include "shell/about.h"
+#include "main/programstrings.h"
 #include "shell/logo.h"
 
 #include <QColor>

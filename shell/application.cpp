@@ -1,8 +1,8 @@
 #include "shell/application.h"
 
-#include "shell/about.h"
+#include "main/programstrings.h"
 #include "shell/logo.h"
-#include "shell/messagebox.h"
+#include "main/messagebox.h"
 
 #include <QFont>
 #include <QFontDatabase>

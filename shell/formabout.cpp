@@ -1,6 +1,9 @@
 #include "shell/formabout.h"
 
-#include "shell/about.h"
+#include "main/formmain.h"
+#include "main/programstrings.h"
+
+#include <QAction>
 
 #include <QPushButton>
 
@@ -22,7 +25,9 @@ TFormAbout::TFormAbout(QWidget *owner)
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About %1").arg(QString::fromUtf8(ApplicationTitle)));
-    // Closing only hides it (no WA_DeleteOnClose); it goes with its owner.
+    // Each Help > About opens another window; a closed one is freed, so that
+    // the program does not grow with every look at it.
+    setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
 
     TAboutControls::PrepareWindow(this, ClientWidth, ClientHeight);
@@ -50,4 +55,9 @@ TFormAbout *ShowAboutWindow(QWidget *owner)
     FormAbout->show();
     FormAbout->repaint();
     return FormAbout;
+}
+
+void ConnectAboutWindow(TFormMain *form)
+{
+    QObject::connect(form->AboutMain, &QAction::triggered, form, [form] { ShowAboutWindow(form); });
 }

@@ -1,5 +1,6 @@
 #include "main/formmain.h"
 #include "shell/application.h"
+#include "shell/formabout.h"
 #include "shell/formsplash.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ void Run()
     FormSplash->ShowAndPaint();
 
     FormMain = new TFormMain();
+    ConnectAboutWindow(FormMain);
     FormMain->show();
     // The main window may have come up on top of the splash; the splash stays
     // above it until its timer closes it.

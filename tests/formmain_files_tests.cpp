@@ -2,7 +2,8 @@
 // save prompt, failing disks and bad files, and the window position file.
 
 #include "main/datafile.h"
-#include "shell/about.h"
+#include "main/positionfile.h"
+#include "main/programstrings.h"
 #include "tests/exampledatafile.h"
 #include "tests/formtester.h"
 
@@ -17,6 +18,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +40,63 @@ void Write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Local(const QString &path) { return QFile::encodeName(path); }
+
+// While it lives, no file of the process may grow beyond limit bytes: a write
+// past it fails with EFBIG, as on a full disk (the signal that would end the
+// process is ignored meanwhile).
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = Old;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        signal(SIGXFSZ, OldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
+
+// Makes a file system object of the given kind at path: what a user may pick
+// in the Open dialog or leave as a position file by mistake.
+void MakeSpecial(const QString &kind, const QString &path, const QString &scratch)
+{
+    QFile::remove(path);
+    if (kind == QStringLiteral("named pipe")) {
+        QCOMPARE(mkfifo(Local(path).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("link to a named pipe")) {
+        const QString pipe = scratch + QStringLiteral("/pipe target");
+        QFile::remove(pipe);
+        QCOMPARE(mkfifo(Local(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, path));
+    } else if (kind == QStringLiteral("link to /dev/zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QStringLiteral("2 GiB file")) {
+        // Sparse: it takes no disk space, only its size is large.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(2) << 30));
+    } else if (kind == QStringLiteral("just over 1 MiB")) {
+        QByteArray text = ExampleFile;
+        text.append(QByteArray(1024 * 1024 + 1 - text.size(), ' '));
+        Write(path, text);
+    } else {
+        QFAIL(qPrintable(kind));
+    }
 }
 
 } // namespace
@@ -373,6 +435,16 @@ private slots:
         QTest::newRow("one number") << QByteArray("    120\r\n");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("off every screen") << QByteArray(" 100000  100000\r\n");
+        // Partly off the screen: the title bar or the Start button out of reach.
+        QTest::newRow("left edge") << QByteArray("     -8     100\r\n");
+        QTest::newRow("top left") << QByteArray("   -630    -495\r\n");
+        QTest::newRow("bottom right") << QByteArray("   1270    1000\r\n");
+        QTest::newRow("right edge") << QByteArray("    300     100\r\n");
+        // Near the limits of int: nothing may overflow.
+        QTest::newRow("largest int") << QByteArray("2147483647 100\r\n");
+        QTest::newRow("smallest int") << QByteArray("-2147483648 100\r\n");
+        QTest::newRow("both largest") << QByteArray("2147483647 2147483647\r\n");
+        QTest::newRow("beyond int") << QByteArray("2147483648 100\r\n");
     }
     void PositionFileThatDoesNotPlaceTheWindowCentresIt()
     {
@@ -380,18 +452,28 @@ private slots:
         Form.reset();
         Write(QString::fromLatin1(PositionFileName), contents);
         ShowNewForm();
-        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
-        QVERIFY2((Form->frameGeometry().center() - centre).manhattanLength() < 40,
-                 qPrintable(QStringLiteral("%1,%2").arg(Form->x()).arg(Form->y())));
+        // Centred by the outer frame, to the pixel.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = Form->frameGeometry();
+        QVERIFY2(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1 &&
+                     std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1,
+                 qPrintable(QStringLiteral("frame at %1,%2 size %3x%4")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        // What is written back at the end is that good position.
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        QVERIFY(Form->close());
+        const auto written = ParsePositionFile(Contents(QString::fromLatin1(PositionFileName)).toStdString());
+        QVERIFY(written);
+        QCOMPARE(QPoint(written->Left, written->Top), Form->pos());
         QFile::remove(QString::fromLatin1(PositionFileName));
     }
 
-    void PositionFileWithOtherWhiteSpaceAndNegativeLeft()
+    void PositionFileWithOtherWhiteSpace()
     {
         Form.reset();
-        Write(QString::fromLatin1(PositionFileName), "     -8\t\n100 and more\n");
+        Write(QString::fromLatin1(PositionFileName), "     +8\t\n100 and more\n");
         ShowNewForm();
-        QCOMPARE(Form->pos(), QPoint(-8, 100));
+        QCOMPARE(Form->pos(), QPoint(8, 100));
         QFile::remove(QString::fromLatin1(PositionFileName));
     }
 
@@ -426,6 +508,129 @@ private slots:
         Trigger(Form->SaveMain);
         QVERIFY(seen->Opened);
         QCOMPARE(Contents(path), contents);
+    }
+
+    void FilesThatAreNoDataFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << QStringLiteral("named pipe") << QStringLiteral("not a regular file");
+        QTest::newRow("link to a named pipe") << QStringLiteral("link to a named pipe")
+                                              << QStringLiteral("not a regular file");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("link to /dev/zero")
+                                           << QStringLiteral("not a regular file");
+        QTest::newRow("2 GiB file") << QStringLiteral("2 GiB file")
+                                    << QStringLiteral("holds 2147483648 bytes, far more than a data file");
+        QTest::newRow("just over 1 MiB") << QStringLiteral("just over 1 MiB")
+                                         << QStringLiteral("holds 1048577 bytes, far more than a data file");
+    }
+    // Chosen in the Open dialog, none of them blocks the window or fills its
+    // memory; each is reported, and the window is left as after New.
+    void FilesThatAreNoDataFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = Path(QStringLiteral("special.dat"));
+        MakeSpecial(kind, path, Directory.path());
+        TypeExample();
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(TMessageBox::ShownCount(), 2);
+        const QString text = TMessageBox::LastShown()->Text;
+        QVERIFY2(text.startsWith(QStringLiteral("The file %1 cannot be opened: ").arg(QDir::toNativeSeparators(path))) &&
+                     text.contains(reason),
+                 qPrintable(text));
+        QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
+        QVERIFY(!Form->IsModified());
+        QVERIFY(Edit("EditNormalModule")->text().isEmpty());
+        QFile::remove(path);
+    }
+
+    // A write that fails half-way (here: a file size limit, as on a full disk)
+    // is reported, keeps the old file byte for byte and keeps the changes.
+    void AFailingWriteKeepsTheOldFile()
+    {
+        const QString path = Path(QStringLiteral("kept.dat"));
+        Write(path, ExampleFile);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        Type("EditNormalModule", QStringLiteral("3"));
+        QVERIFY(Form->IsModified());
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        {
+            const TFileSizeLimit limit(100);
+            Trigger(Form->SaveMain);
+        }
+        QCOMPARE(Contents(path), ExampleFile);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        const QString text = TMessageBox::LastShown()->Text;
+        QVERIFY2(text.startsWith(QStringLiteral("The file %1 could not be saved: ").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(text));
+        QVERIFY(Form->IsModified());
+        // No temporary file is left behind.
+        QCOMPARE(QDir(Directory.path()).entryList({QStringLiteral("kept.dat*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("kept.dat")});
+        // Closing still asks; the same save without the limit succeeds.
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        QVERIFY(Form->close());
+        QVERIFY(Contents(path).startsWith("    3.0000"));
+    }
+
+    void AFailingWriteKeepsTheOldPositionFile()
+    {
+        const QString position = QString::fromLatin1(PositionFileName);
+        Write(position, "     40      30\r\n");
+        Form->move(200, 100);
+        {
+            const TFileSizeLimit limit(5);
+            QVERIFY(Form->close());
+        }
+        QCOMPARE(Contents(position), QByteArray("     40      30\r\n"));
+        QFile::remove(position);
+    }
+
+    void PositionFileThatIsNoRegularFileIsIgnored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("named pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("link to /dev/zero");
+        QTest::newRow("2 GiB file") << QStringLiteral("2 GiB file");
+    }
+    void PositionFileThatIsNoRegularFileIsIgnored()
+    {
+        QFETCH(QString, kind);
+        Form.reset();
+        const QString position = QString::fromLatin1(PositionFileName);
+        MakeSpecial(kind, position, Directory.path());
+        ShowNewForm();
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY((Form->frameGeometry().center() - centre).manhattanLength() <= 2);
+        Form.reset();
+        QFile::remove(position);
+    }
+
+    // A file name that looks like markup is shown as it is, in a real box.
+    void MessagesAreShownAsPlainText()
+    {
+        const QString path = Path(QStringLiteral("<b>bold<i>.dat"));
+        Write(path, "no numbers here");
+        QString format;
+        QString label;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr);
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            format = box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("other");
+            for (QLabel *shown : box->findChildren<QLabel *>())
+                if (shown->text().contains(QStringLiteral("bold")))
+                    label = shown->textFormat() == Qt::PlainText ? shown->text() : QStringLiteral("rich");
+            box->button(QMessageBox::Ok)->click();
+        });
+        Form->ReadDataFile(path);
+        QCOMPARE(format, QStringLiteral("plain"));
+        QVERIFY2(label.contains(QStringLiteral("<b>bold<i>.dat")), qPrintable(label));
     }
 
     void AFolderIsNeitherReadNorWritten()

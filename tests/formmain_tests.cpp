@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: key presses and mouse clicks on
 // the real widgets, offscreen.
 
+#include "shell/formabout.h"
 #include "tests/formtester.h"
 
 #include <QCheckBox>
@@ -420,6 +421,7 @@ private slots:
 
     void AboutOpensAnotherWindowEachTime()
     {
+        ConnectAboutWindow(Form.get());
         Form->AboutMain->trigger();
         Form->AboutMain->trigger();
         QList<QWidget *> abouts;

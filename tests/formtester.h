@@ -5,7 +5,7 @@
 
 #include "main/formmain.h"
 #include "shell/application.h"
-#include "shell/messagebox.h"
+#include "main/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // exceptions that escape an event handler.
 
 #include "shell/application.h"
-#include "shell/messagebox.h"
+#include "main/messagebox.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>

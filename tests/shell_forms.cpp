@@ -236,8 +236,9 @@ private slots:
         QCOMPARE(ok->text(), QStringLiteral("OK"));
     }
 
-    // Two About windows at once; each OK hides its own window only, and the
-    // title bar's close button hides as well. They go with their owner.
+    // Two About windows at once; each OK closes and frees its own window only,
+    // and the title bar's close button does the same. Those still open go
+    // with their owner.
     void twoAboutWindows()
     {
         auto owner = std::make_unique<QMainWindow>();
@@ -251,25 +252,31 @@ private slots:
 
         QVERIFY(Activate(first));
         QTest::mouseClick(first->ButtonOK, Qt::LeftButton);
-        QTRY_VERIFY(!first->isVisible());
-        QVERIFY(first);
+        QTRY_VERIFY(first.isNull());
         QVERIFY(second->isVisible());
-
-        QVERIFY(Activate(second));
-        QTest::mouseClick(second->ButtonOK, Qt::LeftButton);
-        QTRY_VERIFY(!second->isVisible());
-        QVERIFY(second);
+        QCOMPARE(FormAbout, second.data());
 
         // The close button sends the same close as OK does.
-        first->show();
-        QVERIFY(first->isVisible());
-        QVERIFY(first->close());
-        QVERIFY(!first->isVisible());
-        QVERIFY(first);
+        const QPointer<TFormAbout> third = ShowAboutWindow(owner.get());
+        QVERIFY(third->close());
+        QTRY_VERIFY(third.isNull());
+        QVERIFY(FormAbout == nullptr);
 
+        QVERIFY(second);
         owner.reset();
-        QVERIFY(first.isNull());
         QVERIFY(second.isNull());
+    }
+
+    // Opening and closing About many times leaves no window behind.
+    void closedAboutWindowsAreFreed()
+    {
+        QMainWindow owner;
+        owner.show();
+        for (int round = 0; round < 20; ++round) {
+            TFormAbout *about = ShowAboutWindow(&owner);
+            QVERIFY(about->close());
+        }
+        QTRY_COMPARE(owner.findChildren<TFormAbout *>().size(), 0);
         QVERIFY(FormAbout == nullptr);
     }
 

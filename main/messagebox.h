@@ -29,7 +29,9 @@ public:
     static void Error(QWidget *parent, const QString &caption, const QString &text);
 
     // Test hooks: each call queues the answer of one more box, which then
-    // returns it without opening.
+    // returns it without opening. The history holds the last HistoryLimit
+    // boxes, oldest first, so a long session does not grow with it.
+    static constexpr int HistoryLimit = 64;
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     static std::optional<TShown> LastShown();
     static const std::vector<TShown> &History();

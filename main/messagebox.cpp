@@ -1,23 +1,34 @@
-#include "shell/messagebox.h"
+#include "main/messagebox.h"
 
+#include <cstddef>
 #include <deque>
+#include <utility>
 
 namespace {
 std::deque<QMessageBox::StandardButton> NextAnswers;
 std::vector<TMessageBox::TShown> Shown;
+
+void Record(TMessageBox::TShown shown)
+{
+    if (Shown.size() >= static_cast<std::size_t>(TMessageBox::HistoryLimit))
+        Shown.erase(Shown.begin());
+    Shown.push_back(std::move(shown));
+}
 }
 
 QMessageBox::StandardButton TMessageBox::Show(QWidget *parent, const QString &caption, const QString &text,
                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
-    Shown.push_back(TShown{caption, text, icon, buttons, defaultButton});
+    Record(TShown{caption, text, icon, buttons, defaultButton});
     if (!NextAnswers.empty()) {
         const auto answer = NextAnswers.front();
         NextAnswers.pop_front();
         return answer;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
+    // File names and messages are never markup, whatever they look like.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     const int result = box.exec();
     return static_cast<QMessageBox::StandardButton>(result);
