@@ -1,0 +1,148 @@
+// The main window on a real desktop (X server with a window manager): where
+// its frame is known only once it is shown, and where activation comes back a
+// while after a message box or dialog closed.
+
+#include "main/programstrings.h"
+#include "tests/formtester.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Answers the next modal box by clicking the button, as a user does.
+void ClickInNextBox(QObject *context, QMessageBox::StandardButton button)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, button] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+    poll->start();
+}
+
+void WritePosition(const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(PositionFileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TFormDesktopTest : public TFormTester
+{
+    Q_OBJECT
+
+    // Shown, active, and placed with the frame the window manager gave it.
+    void ShowAndSettle()
+    {
+        Form = std::make_unique<TFormMain>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTRY_VERIFY(!Form->windowHandle()->frameMargins().isNull());
+        QTest::qWait(200);
+    }
+
+    void VerifyCentred()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = Form->frameGeometry();
+        QVERIFY2(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1 &&
+                     std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1,
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                .arg(screen.width()).arg(screen.height())));
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TMessageBox::ClearHistory();
+        QFile::remove(QString::fromLatin1(PositionFileName));
+    }
+    void cleanup() { Form.reset(); }
+
+    // After New answered at the prompt, the focus goes to Normal Module once
+    // the window is active again, not back into the edit it was in.
+    void FocusAfterThePromptOfNew()
+    {
+        ShowAndSettle();
+        Type("EditNormalModule", QStringLiteral("2"));
+        QTest::mouseClick(Form->EditFacewidthPinion, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Form->EditFacewidthPinion);
+        ClickInNextBox(this, QMessageBox::No);
+        Form->NewMain->trigger();
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QTRY_VERIFY(Form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QVERIFY(Form->EditNormalModule->text().isEmpty());
+        QCOMPARE(State("LabelFacewidthPinion"), TFormMain::Red);
+    }
+
+    // The same after Open: the prompt, then the file dialog, then the file.
+    void FocusAfterThePromptOfOpen()
+    {
+        ShowAndSettle();
+        Type("EditNormalModule", QStringLiteral("2"));
+        QTest::mouseClick(Form->EditHelixAngle, Qt::LeftButton);
+        ClickInNextBox(this, QMessageBox::No);
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            dialog->reject();
+        });
+        poll->start();
+        Form->OpenMain->trigger();
+        QTRY_VERIFY(Form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+    }
+
+    // A remembered position that would put part of the frame off the screen
+    // (known only once the window manager framed the window) centres it by
+    // its outer frame; a good one is kept, frame and all on the screen.
+    void PlacedWhollyOnTheScreen()
+    {
+        ShowAndSettle();
+        const QSize outer = Form->frameGeometry().size();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        Form.reset();
+
+        WritePosition("    100     200\r\n");
+        ShowAndSettle();
+        QCOMPARE(Form->pos(), QPoint(100, 200));
+        QVERIFY(screen.contains(Form->frameGeometry()));
+        Form.reset();
+
+        // Off by the frame only: the client area alone would fit.
+        const int top = screen.bottom() - outer.height() + 6;
+        WritePosition(QByteArray::number(50) + " " + QByteArray::number(top) + "\r\n");
+        ShowAndSettle();
+        VerifyCentred();
+        Form.reset();
+
+        WritePosition("   1270    1000\r\n");
+        ShowAndSettle();
+        VerifyCentred();
+    }
+};
+
+int main(int argc, char *argv[]) { return RunFormTest<TFormDesktopTest>(argc, argv); }
+
+#include "formmain_desktop_tests.moc"
