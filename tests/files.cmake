@@ -30,3 +30,6 @@ set_tests_properties(fuzz_replay_fails_on_empty_corpus fuzz_replay_fails_on_miss
 add_executable(calculation_tests ${CMAKE_CURRENT_SOURCE_DIR}/calculation_tests.cpp)
 target_link_libraries(calculation_tests PRIVATE gear kelvo_files GTest::gtest_main)
 gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60)
+
+# kelvo-batch against stored outputs.
+include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)

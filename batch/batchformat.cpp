@@ -1,0 +1,513 @@
+#include "batch/batchformat.h"
+
+#include "gear/resultfields.h"
+#include "main/datafile.h"
+#include "main/datafileinput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool IsUnset(double value) { return value == UnsetValue; }
+
+// Degrees for an angle, the value itself otherwise.
+double Shown(double value, TQuantityKind kind) { return kind == TQuantityKind::Angle ? RadiansToDegrees(value) : value; }
+
+const char *UnitOf(TQuantityKind kind)
+{
+    switch (kind) {
+    case TQuantityKind::Length:
+        return "mm";
+    case TQuantityKind::Angle:
+        return "deg";
+    case TQuantityKind::Number:
+        break;
+    }
+    return "-";
+}
+
+// Characters, not bytes: the symbols hold Greek letters.
+std::size_t Width(std::string_view text)
+{
+    std::size_t width = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++width;
+    return width;
+}
+
+void AppendPadded(std::string &out, std::string_view text, std::size_t width, bool right = false)
+{
+    const std::size_t w = Width(text);
+    if (right && w < width)
+        out.append(width - w, ' ');
+    out.append(text);
+    if (!right && w < width)
+        out.append(width - w, ' ');
+}
+
+// ------------------------------------------------------------------ JSON
+
+void AppendJsonString(std::string &out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0x0F];
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // Whole UTF-8 sequences pass; a byte that starts none (a file name
+            // in another encoding) becomes U+FFFD, as JSON text is UTF-8.
+            std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+            if (length > 0 && i + length <= text.size()) {
+                for (std::size_t k = 1; k < length; ++k)
+                    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                        length = 0;
+                // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+                const auto second = static_cast<unsigned char>(text[i + 1]);
+                if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) ||
+                    (c == 0xF4 && second >= 0x90))
+                    length = 0;
+            } else {
+                length = 0;
+            }
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+        }
+    }
+    out += '"';
+}
+
+// Writes into room made beforehand: a record holds some 150 numbers, and
+// growing the string piece by piece would cost more than the calculation.
+class TJsonWriter
+{
+public:
+    TJsonWriter(std::string &out, std::size_t most) : Out(out)
+    {
+        const std::size_t start = out.size();
+        out.resize(start + most);
+        Next = out.data() + start;
+    }
+    ~TJsonWriter() { Out.resize(static_cast<std::size_t>(Next - Out.data())); }
+    TJsonWriter(const TJsonWriter &) = delete;
+    TJsonWriter &operator=(const TJsonWriter &) = delete;
+
+    void Put(std::string_view text)
+    {
+        std::memcpy(Next, text.data(), text.size());
+        Next += text.size();
+    }
+    // null for a value never set and for one that is not a number (JSON has no NaN).
+    void Number(double value, TQuantityKind kind)
+    {
+        const double shown = Shown(value, kind);
+        if (IsUnset(value) || !std::isfinite(shown))
+            Put("null");
+        else
+            Next = std::to_chars(Next, Next + MostNumber, shown).ptr;
+    }
+    template <class TResult, std::size_t N>
+    void Fields(const TResultField<TResult> (&table)[N], const TResult &result)
+    {
+        bool first = true;
+        for (const auto &field : table) {
+            Put(first ? "\"" : ",\"");
+            first = false;
+            Put(field.Name);
+            Put("\":");
+            Number(result.*field.Member, field.Kind);
+        }
+    }
+
+    // The longest shortest text of a double: -2.2250738585072014e-308.
+    static constexpr std::size_t MostNumber = 24;
+
+private:
+    std::string &Out;
+    char *Next;
+};
+
+template <class TResult, std::size_t N> constexpr std::size_t MostJson(const TResultField<TResult> (&table)[N])
+{
+    std::size_t most = 0;
+    for (const auto &field : table)
+        most += std::char_traits<char>::length(field.Name) + 4 + TJsonWriter::MostNumber;
+    return most;
+}
+
+// Room for the four objects of a result set and their punctuation.
+constexpr std::size_t MostJsonResults = MostJson(ResultFields::BasicRack) + 2 * MostJson(ResultFields::Gear) +
+                                        2 * MostJson(ResultFields::ToothRoot) + MostJson(ResultFields::GearPair) +
+                                        200;
+
+void AppendJsonResults(std::string &out, const TResultSet &results)
+{
+    TJsonWriter json(out, MostJsonResults);
+    json.Put(",\"BasicRack\":{");
+    json.Fields(ResultFields::BasicRack, results.BasicRack);
+    for (auto [name, gear] : {std::pair{"},\"Pinion\":{", &results.Pinion}, std::pair{"},\"Wheel\":{", &results.Wheel}}) {
+        json.Put(name);
+        json.Fields(ResultFields::Gear, *gear);
+        json.Put(",\"ToothRoot\":{");
+        json.Fields(ResultFields::ToothRoot, gear->ToothRoot);
+        json.Put("}");
+    }
+    json.Put("},\"GearPair\":{");
+    json.Fields(ResultFields::GearPair, results.GearPair);
+    json.Put("}");
+}
+
+void AppendJsonRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results)
+{
+    out += "{\"file\":";
+    AppendJsonString(out, name);
+    out += error == nullptr ? ",\"ok\":true" : ",\"ok\":false,\"error\":";
+    if (error != nullptr)
+        AppendJsonString(out, *error);
+    if (results != nullptr)
+        AppendJsonResults(out, *results);
+    out += "}\n";
+}
+
+// ------------------------------------------------------------------ CSV
+
+struct TCsvColumn
+{
+    const char *Name;
+    double (*Value)(const TResultSet &);
+    TQuantityKind Kind;
+};
+
+#define KELVO_CSV(Name, Path, Kind) {Name, [](const TResultSet &r) { return r.Path; }, TQuantityKind::Kind}
+constexpr TCsvColumn CsvColumns[] = {
+    KELVO_CSV("PinionToothFormFactorISO", Pinion.ToothFormFactorISO, Number),
+    KELVO_CSV("PinionToothFormFactorJIS", Pinion.ToothFormFactorJIS, Number),
+    KELVO_CSV("PinionStressCorrectionFactor", Pinion.StressCorrectionFactor, Number),
+    KELVO_CSV("PinionHelixAngleFactor", Pinion.HelixAngleFactor, Number),
+    KELVO_CSV("WheelToothFormFactorISO", Wheel.ToothFormFactorISO, Number),
+    KELVO_CSV("WheelToothFormFactorJIS", Wheel.ToothFormFactorJIS, Number),
+    KELVO_CSV("WheelStressCorrectionFactor", Wheel.StressCorrectionFactor, Number),
+    KELVO_CSV("WheelHelixAngleFactor", Wheel.HelixAngleFactor, Number),
+    KELVO_CSV("PinionTipDiameter", Pinion.TipDiameter, Length),
+    KELVO_CSV("PinionAddendum", Pinion.Addendum, Length),
+    KELVO_CSV("PinionRootDiameter", Pinion.RootDiameter, Length),
+    KELVO_CSV("PinionDeddendum", Pinion.Deddendum, Length),
+    KELVO_CSV("WheelTipDiameter", Wheel.TipDiameter, Length),
+    KELVO_CSV("WheelAddendum", Wheel.Addendum, Length),
+    KELVO_CSV("WheelRootDiameter", Wheel.RootDiameter, Length),
+    KELVO_CSV("WheelDeddendum", Wheel.Deddendum, Length),
+    KELVO_CSV("CenterDistance", GearPair.CenterDistance, Length),
+    KELVO_CSV("NormalBaseBacklash", GearPair.NormalBaseBacklash, Length),
+    KELVO_CSV("WorkingPressureAngle", GearPair.WorkingPressureAngle, Angle),
+    KELVO_CSV("TransverseContactRatio", GearPair.TransverseContactRatio, Number),
+    KELVO_CSV("OverlapRatio", GearPair.OverlapRatio, Number),
+};
+#undef KELVO_CSV
+
+// Quoted when it holds a separator, a quote, a line end or blanks at an end.
+void AppendCsvText(std::string &out, std::string_view text)
+{
+    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) {
+        out.append(text);
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendCsvRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results)
+{
+    AppendCsvText(out, name);
+    out += error == nullptr ? ",ok" : ",error";
+    for (const TCsvColumn &column : CsvColumns) {
+        out += ',';
+        // A failed file has no results to give: its numbers stay empty.
+        if (error == nullptr && results != nullptr) {
+            const double value = column.Value(*results);
+            const double shown = Shown(value, column.Kind);
+            if (!IsUnset(value) && std::isfinite(shown))
+                AppendShortestNumber(out, shown);
+        }
+    }
+    out += ',';
+    if (error != nullptr)
+        AppendCsvText(out, *error);
+    out += '\n';
+}
+
+// ------------------------------------------------------------------ text
+
+constexpr std::size_t LabelWidth = 32;
+constexpr std::size_t ColumnWidth = 11;
+
+// A number of the table, aligned on its decimal point: the integer part
+// right-aligned, the decimals (and the mark of a computed value) left-aligned.
+void AppendTableNumber(std::string &out, double value, bool computed, int decimals = 3,
+                       std::size_t width = ColumnWidth)
+{
+    if (IsUnset(value)) {
+        out.append(width, ' ');
+        return;
+    }
+    std::string text;
+    AppendDisplayNumber(text, value, decimals);
+    if (computed)
+        text += '*';
+    const std::size_t point = text.find('.');
+    const std::size_t integer = point == std::string::npos ? text.size() : point;
+    const std::size_t tail = static_cast<std::size_t>(decimals) + 2; // ".", the decimals, the mark
+    const std::size_t head = width - tail;
+    if (integer < head)
+        out.append(head - integer, ' ');
+    out += text;
+    if (text.size() - integer < tail)
+        out.append(tail - (text.size() - integer), ' ');
+}
+
+void TrimLine(std::string &out)
+{
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    out += '\n';
+}
+
+void AppendTextRow(std::string &out, const char *label, double pinion, bool pinionComputed, double wheel,
+                   bool wheelComputed)
+{
+    out += "  ";
+    AppendPadded(out, label, LabelWidth);
+    AppendTableNumber(out, pinion, pinionComputed);
+    AppendTableNumber(out, wheel, wheelComputed);
+    TrimLine(out);
+}
+
+void AppendTextDetails(std::string &out, const TResultSet &r)
+{
+    constexpr int Decimals = 6;
+    constexpr std::size_t NameWidth = 24;
+    constexpr std::size_t SymbolWidth = 7;
+    constexpr std::size_t UnitWidth = 4;
+    constexpr std::size_t Width = 14;
+    const auto header = [&](const char *title, std::initializer_list<const char *> columns) {
+        out += "\n  ";
+        AppendPadded(out, title, NameWidth);
+        AppendPadded(out, "symbol", SymbolWidth);
+        AppendPadded(out, "unit", UnitWidth);
+        for (const char *column : columns) {
+            AppendPadded(out, column, Width - 1, true);
+            out += ' ';
+        }
+        TrimLine(out);
+    };
+    const auto row = [&](const auto &field, std::initializer_list<double> values) {
+        out += "  ";
+        AppendPadded(out, field.Name, NameWidth);
+        AppendPadded(out, field.Symbol, SymbolWidth);
+        AppendPadded(out, UnitOf(field.Kind), UnitWidth);
+        for (const double value : values)
+            AppendTableNumber(out, IsUnset(value) ? value : Shown(value, field.Kind), false, Decimals, Width);
+        TrimLine(out);
+    };
+
+    header("Tooth root", {"Pinion", "Wheel"});
+    for (const auto &field : ResultFields::ToothRoot)
+        row(field, {r.Pinion.ToothRoot.*field.Member, r.Wheel.ToothRoot.*field.Member});
+    // The section the factors are taken at, and the virtual gear it lies on.
+    for (const auto member : {&TGearResult::ToothRootChord, &TGearResult::BendingMomentArm,
+                              &TGearResult::CriticalFilletRadius, &TGearResult::VirtualNumberOfTeeth,
+                              &TGearResult::VirtualBaseDiameter, &TGearResult::VirtualTipDiameter})
+        for (const auto &field : ResultFields::Gear)
+            if (field.Member == member)
+                row(field, {r.Pinion.*member, r.Wheel.*member});
+    // What the pair gives the tooth root.
+    header("Gear pair", {"Pair"});
+    for (const auto member : {&TGearPairResult::WorkingPressureAngle, &TGearPairResult::TransverseContactRatio,
+                              &TGearPairResult::OverlapRatio, &TGearPairResult::VirtualContactRatio})
+        for (const auto &field : ResultFields::GearPair)
+            if (field.Member == member)
+                row(field, {r.GearPair.*member});
+}
+
+void AppendTextRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
+                      const TInputSet *input, bool details)
+{
+    out.append(name);
+    out += '\n';
+    if (error != nullptr) {
+        out += "  error: ";
+        out += *error;
+        out += "\n\n";
+        return;
+    }
+    const TResultSet &r = *results;
+    // Each heading ends above the last decimal of its column.
+    out += "  ";
+    out.append(LabelWidth, ' ');
+    AppendPadded(out, "Pinion", ColumnWidth - 1, true);
+    out += ' ';
+    AppendPadded(out, "Wheel", ColumnWidth - 1, true);
+    TrimLine(out);
+    AppendTextRow(out, "Tooth Form Factor (ISO 6336-3)", r.Pinion.ToothFormFactorISO, false, r.Wheel.ToothFormFactorISO,
+                  false);
+    AppendTextRow(out, "Tooth Form Factor (JIS B 1759)", r.Pinion.ToothFormFactorJIS, false, r.Wheel.ToothFormFactorJIS,
+                  false);
+    AppendTextRow(out, "Stress Correction Factor", r.Pinion.StressCorrectionFactor, false,
+                  r.Wheel.StressCorrectionFactor, false);
+    AppendTextRow(out, "Helix Angle Factor", r.Pinion.HelixAngleFactor, false, r.Wheel.HelixAngleFactor, false);
+    const TGearInput &p = input->Pinion;
+    const TGearInput &w = input->Wheel;
+    const TEntered second = TEntered::Second;
+    const TEntered first = TEntered::First;
+    AppendTextRow(out, "Tip diameter (mm)", r.Pinion.TipDiameter, p.Tip == second, r.Wheel.TipDiameter,
+                  w.Tip == second);
+    AppendTextRow(out, "Addendum (mm)", r.Pinion.Addendum, p.Tip == first, r.Wheel.Addendum, w.Tip == first);
+    AppendTextRow(out, "Root diameter (mm)", r.Pinion.RootDiameter, p.Root == second, r.Wheel.RootDiameter,
+                  w.Root == second);
+    AppendTextRow(out, "Deddendum (mm)", r.Pinion.Deddendum, p.Root == first, r.Wheel.Deddendum, w.Root == first);
+    out += "  ";
+    AppendPadded(out, "Center distance (mm)", LabelWidth);
+    AppendTableNumber(out, r.GearPair.CenterDistance, input->Arrangement == second);
+    TrimLine(out);
+    out += "  ";
+    AppendPadded(out, "Normal base backlash (mm)", LabelWidth);
+    AppendTableNumber(out, r.GearPair.NormalBaseBacklash, input->Arrangement == first);
+    TrimLine(out);
+    out += "  * computed\n";
+    if (details)
+        AppendTextDetails(out, r);
+    out += '\n';
+}
+
+void AppendRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
+                  const TInputSet *input, const TBatchOptions &options)
+{
+    switch (options.Format) {
+    case TBatchFormat::Json:
+        AppendJsonRecord(out, name, error, results);
+        break;
+    case TBatchFormat::Csv:
+        AppendCsvRecord(out, name, error, results);
+        break;
+    case TBatchFormat::Text:
+        AppendTextRecord(out, name, error, results, input, options.Details);
+        break;
+    }
+}
+
+} // namespace
+
+void AppendDisplayNumber(std::string &out, double value, int maxDecimals)
+{
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, maxDecimals);
+    if (ec != std::errc()) {
+        out += "?";
+        return;
+    }
+    const char *first = buffer;
+    const char *last = end;
+    const char *point = std::find(first, last, '.');
+    if (point != last)
+        while (last > point + 2 && last[-1] == '0')
+            --last;
+    // Not "-0.0": a value that rounds to zero shows no sign.
+    if (*first == '-' && std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
+        ++first;
+    out.append(first, last);
+}
+
+void AppendShortestNumber(std::string &out, double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec == std::errc())
+        out.append(buffer, end);
+}
+
+void AppendBatchHeader(const TBatchOptions &options, std::string &out)
+{
+    if (options.Format != TBatchFormat::Csv)
+        return;
+    out += "file,status";
+    for (const TCsvColumn &column : CsvColumns) {
+        out += ',';
+        out += column.Name;
+    }
+    out += ",error\n";
+}
+
+std::string CannotOpen(std::string_view name)
+{
+    if (name == "-")
+        return "The standard input cannot be read: ";
+    return "The file " + std::string(name) + " cannot be opened: ";
+}
+
+TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text, const TBatchOptions &options,
+                                   std::string &out)
+{
+    TBatchOutcome outcome;
+    const TDataFileParse parse = ParseDataFile(text);
+    if (!parse.Ok) {
+        outcome.Error = CannotOpen(name) + parse.Error;
+        AppendRecord(out, name, &outcome.Error, nullptr, nullptr, options);
+        return outcome;
+    }
+    TInputSet input = InputSetOf(parse.Items);
+    if (input.Wheel.NumberOfTeeth < 0) {
+        if (options.Cutter) {
+            input.Wheel.NumberOfTeethCutter = options.NumberOfTeethCutter;
+            input.Wheel.RackShiftCoefficientCutter = options.RackShiftCoefficientCutter;
+        } else {
+            outcome.Note = "the wheel is internal and no cutter was given (--cutter Z0 X0): computed without the "
+                           "cutter's correction of the fillet radius";
+        }
+    }
+    try {
+        const TResultSet results = Calculate(input);
+        outcome.Ok = true;
+        AppendRecord(out, name, nullptr, &results, &input, options);
+    } catch (const TCalculationFailure &failure) {
+        outcome.Error = failure.what();
+        AppendRecord(out, name, &outcome.Error, &failure.Partial, &input, options);
+    }
+    return outcome;
+}
+
+void AppendUnreadRecord(std::string_view name, std::string_view message, const TBatchOptions &options,
+                        std::string &out)
+{
+    const std::string error(message);
+    AppendRecord(out, name, &error, nullptr, nullptr, options);
+}

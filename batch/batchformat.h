@@ -1,0 +1,58 @@
+#pragma once
+
+// kelvo-batch without its command line: one data file's text in, its record
+// in one of the three output formats out. Plain C++, no Qt, so that the whole
+// path can be measured in memory.
+
+#include "gear/calculation.h"
+
+#include <string>
+#include <string_view>
+
+enum class TBatchFormat : unsigned char { Text, Csv, Json };
+
+struct TBatchOptions
+{
+    TBatchFormat Format = TBatchFormat::Text;
+    // Text: the tooth-root intermediate values and the pair values they use.
+    bool Details = false;
+    // The pinion-type cutter of an internal wheel (not stored in data files).
+    bool Cutter = false;
+    double NumberOfTeethCutter = UnsetValue;
+    double RackShiftCoefficientCutter = UnsetValue;
+};
+
+// What standard error is to say about one file.
+struct TBatchOutcome
+{
+    bool Ok = false;
+    // When not Ok: why the file was not computed.
+    std::string Error;
+    // A remark on a computed file.
+    std::string Note;
+};
+
+// What goes before the first record: the CSV header line, nothing otherwise.
+void AppendBatchHeader(const TBatchOptions &options, std::string &out);
+
+// The start of the message for a file that cannot be read: "The file NAME
+// cannot be opened: ", or for "-" (standard input) "The standard input cannot
+// be read: ".
+std::string CannotOpen(std::string_view name);
+
+// Reads text as a data file, computes it and appends the record of the file
+// called name. Allocates nothing beyond the growth of out for a file that is
+// computed.
+TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text, const TBatchOptions &options,
+                                   std::string &out);
+
+// Appends the record of a file that could not be read at all.
+void AppendUnreadRecord(std::string_view name, std::string_view message, const TBatchOptions &options,
+                        std::string &out);
+
+// A number as the window shows it: "0.0##", at least one and at most three
+// decimals, '.' whatever the locale, no minus before a value shown as zero.
+void AppendDisplayNumber(std::string &out, double value, int maxDecimals = 3);
+
+// The shortest text that reads back to the same double.
+void AppendShortestNumber(std::string &out, double value);

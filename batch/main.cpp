@@ -1,0 +1,210 @@
+// kelvo-batch: the calculator on the command line. Computes every data file
+// named on the command line and writes the results to standard output, the
+// files that could not be read or computed to standard error.
+
+#include "batch/batchformat.h"
+#include "main/programstrings.h"
+#include "main/userfile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char *Program = "kelvo-batch";
+constexpr const char *Usage = "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] FILE...\n";
+constexpr const char *Help =
+    "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
+    "Kelvo Calculator window does, and writes them to standard output.\n"
+    "\n"
+    "  FILE                a data file written by the window; - reads one from\n"
+    "                      standard input\n"
+    "  --format FORMAT     text (default): a table per file like the window's;\n"
+    "                      csv: a header line, then one line per file;\n"
+    "                      json: one JSON object per file and line, every value\n"
+    "                      of the calculation (angles in degrees, lengths in mm)\n"
+    "  --cutter Z0 X0      number of teeth and rack shift coefficient of the\n"
+    "                      pinion-type cutter of an internal wheel (data files do\n"
+    "                      not hold them)\n"
+    "  --details           text: add the intermediate values of the tooth root\n"
+    "  -h, --help          show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every file was computed, 1 when a file could not be read\n"
+    "or computed (each is reported on standard error, the others are still\n"
+    "computed), 2 for a usage error.\n";
+
+// Output is collected and written in large pieces: thousands of files are
+// usual, and a write per line would cost more than the calculation.
+constexpr std::size_t FlushSize = 1 << 16;
+
+struct TArguments
+{
+    TBatchOptions Options;
+    std::vector<std::string> Files;
+};
+
+[[noreturn]] void UsageError(const std::string &message)
+{
+    std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more information.\n", Program, message.c_str(), Usage,
+                 Program);
+    std::exit(2);
+}
+
+double NumberArgument(const char *text, const char *what)
+{
+    const std::string_view view(text);
+    double value = 0;
+    const char *begin = view.data();
+    if (!view.empty() && view.front() == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, view.data() + view.size(), value);
+    if (view.empty() || ec != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
+        UsageError(std::string("--cutter: ") + what + " \"" + text + "\" is not a number");
+    return value;
+}
+
+TArguments ParseArguments(int argc, char **argv)
+{
+    TArguments arguments;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options || arg == "-" || arg.empty() || arg.front() != '-') {
+            arguments.Files.emplace_back(arg);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(Usage, stdout);
+            std::fputs(Help, stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        } else if (arg == "--version") {
+            std::printf("%s %s\n", Program, ProgramVersion);
+            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        } else if (arg == "--details") {
+            arguments.Options.Details = true;
+        } else if (arg == "--format" || arg.starts_with("--format=")) {
+            std::string_view format;
+            if (arg == "--format") {
+                if (i + 1 >= argc)
+                    UsageError("--format needs a value: text, csv or json");
+                format = argv[++i];
+            } else {
+                format = arg.substr(std::strlen("--format="));
+            }
+            if (format == "text")
+                arguments.Options.Format = TBatchFormat::Text;
+            else if (format == "csv")
+                arguments.Options.Format = TBatchFormat::Csv;
+            else if (format == "json")
+                arguments.Options.Format = TBatchFormat::Json;
+            else
+                UsageError("--format: \"" + std::string(format) + "\" is none of text, csv and json");
+        } else if (arg == "--cutter") {
+            if (i + 2 >= argc)
+                UsageError("--cutter needs two values: the cutter's number of teeth and rack shift coefficient");
+            arguments.Options.Cutter = true;
+            arguments.Options.NumberOfTeethCutter = NumberArgument(argv[++i], "the number of teeth");
+            arguments.Options.RackShiftCoefficientCutter = NumberArgument(argv[++i], "the rack shift coefficient");
+        } else {
+            UsageError("unknown option \"" + std::string(arg) + "\"");
+        }
+    }
+    if (arguments.Files.empty())
+        UsageError("no FILE given");
+    return arguments;
+}
+
+// Standard input under the same bound as a file.
+TUserFileRead ReadStandardInput()
+{
+    TUserFileRead result;
+    std::string text(DataFileSizeLimit + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(STDIN_FILENO, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.Reason = std::generic_category().message(errno) + ".";
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > DataFileSizeLimit) {
+        result.Reason = "it holds more than " + std::to_string(DataFileSizeLimit) +
+                        " bytes, far more than a data file.";
+        return result;
+    }
+    text.resize(got);
+    result.Status = TUserFileRead::Ok;
+    result.Text = std::move(text);
+    return result;
+}
+
+bool Write(const std::string &text)
+{
+    return text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const TArguments arguments = ParseArguments(argc, argv);
+    const TBatchOptions &options = arguments.Options;
+
+    std::string out;
+    out.reserve(2 * FlushSize);
+    AppendBatchHeader(options, out);
+    bool allComputed = true;
+    bool written = true;
+    for (const std::string &file : arguments.Files) {
+        const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
+        // Messages follow the records before them, also where both streams go to one terminal.
+        const auto flush = [&] {
+            written = Write(out) && written;
+            out.clear();
+            std::fflush(stdout);
+        };
+        if (read.Status != TUserFileRead::Ok) {
+            flush();
+            const std::string message =
+                CannotOpen(file) + (read.Status == TUserFileRead::Missing ? "it does not exist." : read.Reason);
+            std::fprintf(stderr, "%s: %s: %s\n", Program, file.c_str(), message.c_str());
+            AppendUnreadRecord(file, message, options, out);
+            allComputed = false;
+        } else {
+            const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out);
+            if (!outcome.Ok || !outcome.Note.empty())
+                flush();
+            if (!outcome.Ok) {
+                std::fprintf(stderr, "%s: %s: %s\n", Program, file.c_str(), outcome.Error.c_str());
+                allComputed = false;
+            } else if (!outcome.Note.empty()) {
+                std::fprintf(stderr, "%s: %s: note: %s\n", Program, file.c_str(), outcome.Note.c_str());
+            }
+        }
+        if (out.size() >= FlushSize) {
+            written = Write(out) && written;
+            out.clear();
+        }
+    }
+    written = Write(out) && written;
+    if (std::fflush(stdout) != 0 || !written) {
+        std::fprintf(stderr, "%s: the results cannot be written: %s\n", Program, std::strerror(errno));
+        return 1;
+    }
+    return allComputed ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+# Golden tests of kelvo-batch: each case runs the program in this folder and
+# compares standard output, standard error and exit status with the files in
+# expected/. Arguments are separated by "|".
+set(batch_source ${CMAKE_CURRENT_LIST_DIR})
+set(batch_binary ${CMAKE_CURRENT_BINARY_DIR}/batch)
+
+function(kelvo_batch_case name args)
+  cmake_parse_arguments(PARSE_ARGV 2 case "" "INPUT" "")
+  add_test(NAME batch_${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DCASE=${name} "-DARGS=${args}"
+                   -DINPUT=${case_INPUT} -DSOURCE=${batch_source} -DBINARY=${batch_binary}
+                   -P ${batch_source}/run.cmake)
+endfunction()
+
+set(examples "example.dat|spur-centre-distance.dat|helical-backlash.dat|shifted-transverse-backlash.dat")
+# Every error case between files that compute, which must still be computed.
+set(errors "helical-backlash.dat|missing.dat|.|short.dat|not-a-number.dat|not-meshing.dat|spur-centre-distance.dat")
+foreach(format text csv json)
+  kelvo_batch_case(examples_${format} "--format|${format}|${examples}")
+  kelvo_batch_case(internal_cutter_${format} "--format|${format}|--cutter|25|0|internal-wheel.dat")
+  kelvo_batch_case(internal_no_cutter_${format} "--format|${format}|internal-wheel.dat")
+  kelvo_batch_case(errors_${format} "--format|${format}|${errors}")
+  kelvo_batch_case(stdin_${format} "--format=${format}|-" INPUT helical-backlash.dat)
+endforeach()
+kelvo_batch_case(details "--details|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+kelvo_batch_case(default_format "spur-centre-distance.dat")
+
+# Usage.
+kelvo_batch_case(help "--help")
+kelvo_batch_case(version "--version")
+kelvo_batch_case(usage_no_file "--format|csv")
+kelvo_batch_case(usage_unknown_format "--format|xml|example.dat")
+kelvo_batch_case(usage_cutter_value_missing "--cutter|25")
+kelvo_batch_case(usage_cutter_not_a_number "--cutter|25|x|internal-wheel.dat")
+kelvo_batch_case(usage_unknown_option "--detail|example.dat")
+# A file whose name starts with a minus, after "--".
+kelvo_batch_case(after_double_dash "--format|csv|--|-x.dat")
