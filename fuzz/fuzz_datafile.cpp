@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the data file reader and, when it accepts them,
 // checks that writing the items and reading them back keeps them to four
-// decimals. The same bytes taken as 24 raw doubles check the writer on values
+// decimals, and that the calculation on them either gives finite factors of
+// gears in mesh or fails with a message naming its step. The same bytes taken as 24 raw doubles check the writer on values
 // no text would produce (denormals, NaN, the largest doubles).
 
+#include "gear/calculation.h"
 #include "main/datafile.h"
+#include "main/datafileinput.h"
 
 #include <cmath>
 #include <cstddef>
@@ -74,6 +77,25 @@ void CheckWriteRead(const TDataFileItems &items)
         std::abort();
 }
 
+// Whatever the numbers, the calculation ends: with finite results, or with a
+// TCalculationFailure that says why. Nothing else may escape.
+void CheckCalculation(const TDataFileItems &items)
+{
+    try {
+        const TResultSet results = Calculate(InputSetOf(items));
+        for (const TGearResult *gear : {&results.Pinion, &results.Wheel})
+            for (const double factor : {gear->ToothFormFactorISO, gear->ToothFormFactorJIS,
+                                        gear->StressCorrectionFactor, gear->HelixAngleFactor})
+                if (!std::isfinite(factor))
+                    std::abort();
+        if (!(results.GearPair.TransverseContactRatio > 0))
+            std::abort();
+    } catch (const TCalculationFailure &failure) {
+        if (failure.what()[0] == '\0' || failure.Stage > TCalculationStage::WheelToothRoot)
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -88,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!std::isfinite(value))
                 std::abort();
         CheckWriteRead(parsed.Items);
+        CheckCalculation(parsed.Items);
     }
 
     if (size >= sizeof(TDataFileItems)) {
