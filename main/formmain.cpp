@@ -407,51 +407,55 @@ template <class T> std::function<void()> Resetter(T &object, void (T::*reset)())
 
 void TFormMain::CreateFieldTable()
 {
-#define KELVO_QUANTITY(Object, Class, Name)                                                                         \
-    TQuantity { Setter(Object, &Class::Set##Name), Getter(Object, &Class::Get##Name), Resetter(Object, &Class::Reset##Name) }
+    // Each quantity: its model accessors, its place in an input set and in a result set.
+#define KELVO_QUANTITY(Object, Class, Name, InputPath, ResultPath)                                                   \
+    TQuantity                                                                                                          \
+    {                                                                                                                  \
+        Setter(Object, &Class::Set##Name), Getter(Object, &Class::Get##Name), Resetter(Object, &Class::Reset##Name),   \
+            [](TInputSet &input) -> double & { return input.InputPath; },                                             \
+            [](const TResultSet &result) { return result.ResultPath; }                                                 \
+    }
+#define KELVO_RACK(Name) KELVO_QUANTITY(BasicRack, TBasicRack, Name, Name, BasicRack.Name)
+#define KELVO_PINION(Name) KELVO_QUANTITY(Pinion, TGear, Name, Pinion.Name, Pinion.Name)
+#define KELVO_WHEEL(Name) KELVO_QUANTITY(Wheel, TGear, Name, Wheel.Name, Wheel.Name)
+#define KELVO_PAIR(Name) KELVO_QUANTITY(GearPair, TGearPair, Name, Name, GearPair.Name)
     const TKind plain = TKind::Plain;
+    const TKind angle = TKind::Angle;
+    const TKind shared = TKind::Shared;
     Fields = {
-        {EditNormalModule, LabelNormalModule, KELVO_QUANTITY(BasicRack, TBasicRack, NormalModule), plain, {}},
-        {EditNormalPressureAngle, LabelNormalPressureAngle, KELVO_QUANTITY(BasicRack, TBasicRack, NormalPressureAngle),
-         TKind::Angle, {}},
-        {EditHelixAngle, LabelHelixAngle, KELVO_QUANTITY(BasicRack, TBasicRack, HelixAngle), TKind::Angle, {}},
-        {EditRootFilletRadiusPinion, LabelRootFilletRadius, KELVO_QUANTITY(Pinion, TGear, RootFilletRadius),
-         TKind::Shared, KELVO_QUANTITY(Wheel, TGear, RootFilletRadius)},
-        {EditRootFilletRadiusWheel, LabelRootFilletRadius, KELVO_QUANTITY(Wheel, TGear, RootFilletRadius),
-         TKind::Shared, KELVO_QUANTITY(Pinion, TGear, RootFilletRadius)},
-        {EditResidualFilletUndercutPinion, LabelResidualFilletUndercut,
-         KELVO_QUANTITY(Pinion, TGear, ResidualFilletUndercut), TKind::Shared,
-         KELVO_QUANTITY(Wheel, TGear, ResidualFilletUndercut)},
-        {EditResidualFilletUndercutWheel, LabelResidualFilletUndercut,
-         KELVO_QUANTITY(Wheel, TGear, ResidualFilletUndercut), TKind::Shared,
-         KELVO_QUANTITY(Pinion, TGear, ResidualFilletUndercut)},
-        {EditNumberOfTeethPinion, LabelNumberOfTeethPinion, KELVO_QUANTITY(Pinion, TGear, NumberOfTeeth), plain, {}},
-        {EditRackShiftCoefficientPinion, LabelRackShiftCoefficientPinion,
-         KELVO_QUANTITY(Pinion, TGear, RackShiftCoefficient), plain, {}},
-        {EditFacewidthPinion, LabelFacewidthPinion, KELVO_QUANTITY(Pinion, TGear, Facewidth), plain, {}},
-        {EditTipDiameterPinion, RadioButtonTipDiameterPinion, KELVO_QUANTITY(Pinion, TGear, TipDiameter), plain, {}},
-        {EditAddendumPinion, RadioButtonAddendumPinion, KELVO_QUANTITY(Pinion, TGear, Addendum), plain, {}},
-        {EditRootDiameterPinion, RadioButtonRootDiameterPinion, KELVO_QUANTITY(Pinion, TGear, RootDiameter), plain, {}},
-        {EditDeddendumPinion, RadioButtonDeddendumPinion, KELVO_QUANTITY(Pinion, TGear, Deddendum), plain, {}},
-        {EditNumberOfTeethWheel, LabelNumberOfTeethWheel, KELVO_QUANTITY(Wheel, TGear, NumberOfTeeth), plain, {}},
-        {EditNumberOfTeethCutter, LabelNumberOfTeethCutter, KELVO_QUANTITY(Wheel, TGear, NumberOfTeethCutter), plain,
-         {}},
-        {EditRackShiftCoefficientWheel, LabelRackShiftCoefficientWheel,
-         KELVO_QUANTITY(Wheel, TGear, RackShiftCoefficient), plain, {}},
-        {EditRackShiftCoefficientCutter, LabelRackShiftCoefficientCutter,
-         KELVO_QUANTITY(Wheel, TGear, RackShiftCoefficientCutter), plain, {}},
-        {EditFacewidthWheel, LabelFacewidthWheel, KELVO_QUANTITY(Wheel, TGear, Facewidth), plain, {}},
-        {EditTipDiameterWheel, RadioButtonTipDiameterWheel, KELVO_QUANTITY(Wheel, TGear, TipDiameter), plain, {}},
-        {EditAddendumWheel, RadioButtonAddendumWheel, KELVO_QUANTITY(Wheel, TGear, Addendum), plain, {}},
-        {EditRootDiameterWheel, RadioButtonRootDiameterWheel, KELVO_QUANTITY(Wheel, TGear, RootDiameter), plain, {}},
-        {EditDeddendumWheel, RadioButtonDeddendumWheel, KELVO_QUANTITY(Wheel, TGear, Deddendum), plain, {}},
-        {EditCenterDistance, RadioButtonCenterDistance, KELVO_QUANTITY(GearPair, TGearPair, CenterDistance), plain,
-         {}},
-        {EditNormalBaseBacklash, RadioButtonNormalBaseBacklash,
-         KELVO_QUANTITY(GearPair, TGearPair, NormalBaseBacklash), plain, {}},
+        {EditNormalModule, LabelNormalModule, KELVO_RACK(NormalModule), plain, {}},
+        {EditNormalPressureAngle, LabelNormalPressureAngle, KELVO_RACK(NormalPressureAngle), angle, {}},
+        {EditHelixAngle, LabelHelixAngle, KELVO_RACK(HelixAngle), angle, {}},
+        {EditRootFilletRadiusPinion, LabelRootFilletRadius, KELVO_PINION(RootFilletRadius), shared,
+         KELVO_WHEEL(RootFilletRadius)},
+        {EditRootFilletRadiusWheel, LabelRootFilletRadius, KELVO_WHEEL(RootFilletRadius), shared,
+         KELVO_PINION(RootFilletRadius)},
+        {EditResidualFilletUndercutPinion, LabelResidualFilletUndercut, KELVO_PINION(ResidualFilletUndercut), shared,
+         KELVO_WHEEL(ResidualFilletUndercut)},
+        {EditResidualFilletUndercutWheel, LabelResidualFilletUndercut, KELVO_WHEEL(ResidualFilletUndercut), shared,
+         KELVO_PINION(ResidualFilletUndercut)},
+        {EditNumberOfTeethPinion, LabelNumberOfTeethPinion, KELVO_PINION(NumberOfTeeth), plain, {}},
+        {EditRackShiftCoefficientPinion, LabelRackShiftCoefficientPinion, KELVO_PINION(RackShiftCoefficient), plain, {}},
+        {EditFacewidthPinion, LabelFacewidthPinion, KELVO_PINION(Facewidth), plain, {}},
+        {EditTipDiameterPinion, RadioButtonTipDiameterPinion, KELVO_PINION(TipDiameter), plain, {}},
+        {EditAddendumPinion, RadioButtonAddendumPinion, KELVO_PINION(Addendum), plain, {}},
+        {EditRootDiameterPinion, RadioButtonRootDiameterPinion, KELVO_PINION(RootDiameter), plain, {}},
+        {EditDeddendumPinion, RadioButtonDeddendumPinion, KELVO_PINION(Deddendum), plain, {}},
+        {EditNumberOfTeethWheel, LabelNumberOfTeethWheel, KELVO_WHEEL(NumberOfTeeth), plain, {}},
+        {EditNumberOfTeethCutter, LabelNumberOfTeethCutter, KELVO_WHEEL(NumberOfTeethCutter), plain, {}},
+        {EditRackShiftCoefficientWheel, LabelRackShiftCoefficientWheel, KELVO_WHEEL(RackShiftCoefficient), plain, {}},
+        {EditRackShiftCoefficientCutter, LabelRackShiftCoefficientCutter, KELVO_WHEEL(RackShiftCoefficientCutter),
+         plain, {}},
+        {EditFacewidthWheel, LabelFacewidthWheel, KELVO_WHEEL(Facewidth), plain, {}},
+        {EditTipDiameterWheel, RadioButtonTipDiameterWheel, KELVO_WHEEL(TipDiameter), plain, {}},
+        {EditAddendumWheel, RadioButtonAddendumWheel, KELVO_WHEEL(Addendum), plain, {}},
+        {EditRootDiameterWheel, RadioButtonRootDiameterWheel, KELVO_WHEEL(RootDiameter), plain, {}},
+        {EditDeddendumWheel, RadioButtonDeddendumWheel, KELVO_WHEEL(Deddendum), plain, {}},
+        {EditCenterDistance, RadioButtonCenterDistance, KELVO_PAIR(CenterDistance), plain, {}},
+        {EditNormalBaseBacklash, RadioButtonNormalBaseBacklash, KELVO_PAIR(NormalBaseBacklash), plain, {}},
     };
     // The choices reuse the quantities of their edits.
-    const auto choice = [this](QRadioButton *first, QRadioButton *second) {
+    const auto choice = [this](QRadioButton *first, QRadioButton *second, TEntered &(*entered)(TInputSet &)) {
         const TField *a = nullptr;
         const TField *b = nullptr;
         for (const TField &field : Fields) {
@@ -460,15 +464,24 @@ void TFormMain::CreateFieldTable()
             if (field.Carrier == second)
                 b = &field;
         }
-        return TChoice{{first, second}, {a->Edit, b->Edit}, {a->Quantity, b->Quantity}};
+        return TChoice{{first, second}, {a->Edit, b->Edit}, {a->Quantity, b->Quantity}, entered};
     };
     Choices = {
-        choice(RadioButtonTipDiameterPinion, RadioButtonAddendumPinion),
-        choice(RadioButtonRootDiameterPinion, RadioButtonDeddendumPinion),
-        choice(RadioButtonTipDiameterWheel, RadioButtonAddendumWheel),
-        choice(RadioButtonRootDiameterWheel, RadioButtonDeddendumWheel),
-        choice(RadioButtonCenterDistance, RadioButtonNormalBaseBacklash),
+        choice(RadioButtonTipDiameterPinion, RadioButtonAddendumPinion,
+               [](TInputSet &input) -> TEntered & { return input.Pinion.Tip; }),
+        choice(RadioButtonRootDiameterPinion, RadioButtonDeddendumPinion,
+               [](TInputSet &input) -> TEntered & { return input.Pinion.Root; }),
+        choice(RadioButtonTipDiameterWheel, RadioButtonAddendumWheel,
+               [](TInputSet &input) -> TEntered & { return input.Wheel.Tip; }),
+        choice(RadioButtonRootDiameterWheel, RadioButtonDeddendumWheel,
+               [](TInputSet &input) -> TEntered & { return input.Wheel.Root; }),
+        choice(RadioButtonCenterDistance, RadioButtonNormalBaseBacklash,
+               [](TInputSet &input) -> TEntered & { return input.Arrangement; }),
     };
+#undef KELVO_PAIR
+#undef KELVO_WHEEL
+#undef KELVO_PINION
+#undef KELVO_RACK
 #undef KELVO_QUANTITY
 }
 
@@ -564,6 +577,7 @@ void TFormMain::ResetForm()
         panel->clear();
     SetClientHeight(EditingHeight);
     FocusIfActive(EditNormalModule);
+    LastResult.reset();
     Modified = false;
     FileName = DefaultFileName;
 }
@@ -776,19 +790,75 @@ void TFormMain::ButtonStartCalculationsClick()
         StartCalculations();
 }
 
-// The teal alternative is the one the run computes: unset it first.
-void TFormMain::ResetComputedAlternatives(const TChoice &choice)
+TInputSet TFormMain::CurrentInputSet() const
 {
-    for (int i : {0, 1})
-        if (StateOf(choice.Radio[i]) == Teal)
-            choice.Quantity[i].Reset();
+    TInputSet input;
+    for (const TField &field : Fields)
+        field.Quantity.Input(input) = field.Quantity.Get();
+    // The selected radio button of a pair is the entered alternative (red or black).
+    for (const TChoice &choice : Choices)
+        choice.Entered(input) = choice.Radio[0]->isChecked() ? TEntered::First : TEntered::Second;
+    input.TransverseBaseBacklash = GearPair.GetTransverseBaseBacklash();
+    return input;
 }
 
-void TFormMain::ShowComputedAlternatives(const TChoice &choice)
+// The computed (teal) alternative of the choice: into the model, as the run
+// computed it, and into its edit.
+void TFormMain::ShowComputedAlternatives(const TChoice &choice, const TResultSet &result)
 {
-    for (int i : {0, 1})
-        if (StateOf(choice.Radio[i]) == Teal)
-            choice.Edit[i]->setText(FormatValue(choice.Quantity[i].Get()));
+    for (int i : {0, 1}) {
+        if (StateOf(choice.Radio[i]) != Teal)
+            continue;
+        choice.Quantity[i].Set(choice.Quantity[i].Result(result));
+        choice.Edit[i]->setText(FormatValue(choice.Quantity[i].Get()));
+    }
+}
+
+// Shows what the run computed in its steps before `failed` (all of them when
+// the run succeeded): each step's computed alternatives and results, its
+// inputs locked, as far as the run got.
+void TFormMain::ShowRun(const TResultSet &result, std::optional<TCalculationStage> failed)
+{
+    const auto done = [&failed](TCalculationStage stage) { return !failed || *failed > stage; };
+    if (done(TCalculationStage::TransverseValues))
+        GroupBoxBasicRack->setEnabled(false);
+    const struct
+    {
+        TCalculationStage Stage;
+        int Tip, Root;
+        QGroupBox *Group;
+    } gears[] = {{TCalculationStage::PinionGeometry, 0, 1, GroupBoxGearDataPinion},
+                 {TCalculationStage::WheelGeometry, 2, 3, GroupBoxGearDataWheel}};
+    for (const auto &gear : gears) {
+        if (!done(gear.Stage))
+            return;
+        ShowComputedAlternatives(Choices[gear.Tip], result);
+        ShowComputedAlternatives(Choices[gear.Root], result);
+        gear.Group->setEnabled(false);
+    }
+    if (!done(TCalculationStage::Arrangement))
+        return;
+    ShowComputedAlternatives(Choices[4], result);
+    GroupBoxArrangement->setEnabled(false);
+    SetClientHeight(ResultsHeight);
+
+    static constexpr double TGearResult::*Values[] = {&TGearResult::ToothFormFactorISO, &TGearResult::ToothFormFactorJIS,
+                                                      &TGearResult::StressCorrectionFactor,
+                                                      &TGearResult::HelixAngleFactor};
+    const std::array<QLabel *, 8> panels = ResultPanels();
+    const struct
+    {
+        TCalculationStage Stage;
+        const TGearResult &Gear;
+        int FirstPanel;
+    } roots[] = {{TCalculationStage::PinionToothRoot, result.Pinion, 0},
+                 {TCalculationStage::WheelToothRoot, result.Wheel, 4}};
+    for (const auto &root : roots) {
+        if (!done(root.Stage))
+            return;
+        for (int i = 0; i < 4; ++i)
+            ShowResult(panels[root.FirstPanel + i], root.Gear.*Values[i]);
+    }
 }
 
 void TFormMain::StartCalculations()
@@ -797,48 +867,29 @@ void TFormMain::StartCalculations()
     // Results of an earlier run must not stand beside inputs they do not belong to.
     for (QLabel *panel : ResultPanels())
         panel->clear();
+    // The teal alternatives are the ones the run computes: the model holds
+    // none of them until the run gives them.
+    for (const TChoice &choice : Choices)
+        for (int i : {0, 1})
+            if (StateOf(choice.Radio[i]) == Teal)
+                choice.Quantity[i].Reset();
+    LastResult.reset();
     try {
-        BasicRack.CalculateTransverseValues();
-        GroupBoxBasicRack->setEnabled(false);
-        const auto gear = [this](TGear &model, TChoice &tip, TChoice &root, QGroupBox *group) {
-            ResetComputedAlternatives(tip);
-            ResetComputedAlternatives(root);
-            model.CalculateGeometry();
-            ShowComputedAlternatives(tip);
-            ShowComputedAlternatives(root);
-            group->setEnabled(false);
-        };
-        gear(Pinion, Choices[0], Choices[1], GroupBoxGearDataPinion);
-        gear(Wheel, Choices[2], Choices[3], GroupBoxGearDataWheel);
-
-        TChoice &arrangement = Choices[4];
-        ResetComputedAlternatives(arrangement);
-        GearPair.CalculateArrangement();
-        ShowComputedAlternatives(arrangement);
-        GroupBoxArrangement->setEnabled(false);
-        SetClientHeight(ResultsHeight);
-
-        const auto show = &TFormMain::ShowResult;
-        const auto results = [show](TGear &model, QLabel *iso, QLabel *jis, QLabel *stress, QLabel *helix) {
-            model.CalculateToothRootFactors();
-            show(iso, model.GetToothFormFactorISO());
-            show(jis, model.GetToothFormFactorJIS());
-            show(stress, model.GetStressCorrectionFactor());
-            show(helix, model.GetHelixAngleFactor());
-        };
-        results(Pinion, PanelToothFormFactorISOPinion, PanelToothFormFactorJISPinion,
-                PanelStressCorrectionFactorPinion, PanelHelixAngleFactorPinion);
-        results(Wheel, PanelToothFormFactorISOWheel, PanelToothFormFactorJISWheel, PanelStressCorrectionFactorWheel,
-                PanelHelixAngleFactorWheel);
-    } catch (const TCalculationError &error) {
+        const TResultSet result = Calculate(CurrentInputSet());
+        ShowRun(result, std::nullopt);
+        LastResult = result;
+    } catch (const TCalculationFailure &failure) {
         // The window stays as far as the run got; one press of Re-Edit returns to editing.
-        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(error.what()));
+        ShowRun(failure.Partial, failure.Stage);
+        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(failure.what()));
     }
 }
 
 void TFormMain::ReEdit()
 {
     ButtonStartCalculations->setText(StartCaption);
+    // The inputs may change from here on: the results no longer belong to them.
+    LastResult.reset();
     for (QGroupBox *group : {GroupBoxBasicRack, GroupBoxGearDataPinion, GroupBoxGearDataWheel, GroupBoxArrangement})
         group->setEnabled(true);
     SetClientHeight(EditingHeight);

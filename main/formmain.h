@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gear/gear.h"
+#include "gear/calculation.h"
 #include "main/positionfile.h"
 
 #include <QMainWindow>
@@ -50,6 +50,11 @@ public:
     void ReadDataFile(const QString &path);
 
     const QString &GetFileName() const { return FileName; }
+
+    // The inputs as the window holds them, with the entered alternatives.
+    TInputSet CurrentInputSet() const;
+    // The last run's results; nothing before a run, after a failed one or New.
+    const std::optional<TResultSet> &GetLastResult() const { return LastResult; }
     bool IsModified() const { return Modified; }
 
     // Field states, carried by the font colour of a label, radio button or check box.
@@ -78,6 +83,9 @@ private:
         std::function<void(double)> Set;
         std::function<double()> Get;
         std::function<void()> Reset;
+        // The same quantity in an input set and in a result set.
+        double &(*Input)(TInputSet &);
+        double (*Result)(const TResultSet &);
     };
     enum class TKind { Plain, Angle, Shared };
     // One input edit: its state carrier, its quantity and, for the two inputs
@@ -96,6 +104,8 @@ private:
         QRadioButton *Radio[2];
         QLineEdit *Edit[2];
         TQuantity Quantity[2];
+        // Which alternative an input set has entered.
+        TEntered &(*Entered)(TInputSet &);
     };
 
     void CreateControls();
@@ -118,8 +128,9 @@ private:
     void ButtonStartCalculationsClick();
     void StartCalculations();
     void ReEdit();
-    void ResetComputedAlternatives(const TChoice &choice);
-    void ShowComputedAlternatives(const TChoice &choice);
+    void ShowComputedAlternatives(const TChoice &choice, const TResultSet &result);
+    void ShowRun(const TResultSet &result, std::optional<TCalculationStage> failed);
+    void ShowInputSet(const TInputSet &input);
 
     void NewMainClick();
     void OpenMainClick();
@@ -142,6 +153,7 @@ private:
 
     QString FileName;
     bool Modified = false;
+    std::optional<TResultSet> LastResult;
 
     // The position the window was asked to take at start-up, and the frame
     // margins known when it was placed.

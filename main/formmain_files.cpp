@@ -2,6 +2,7 @@
 // remembered window position.
 
 #include "main/datafile.h"
+#include "main/datafileinput.h"
 #include "main/formmain.h"
 #include "main/positionfile.h"
 #include "main/userfile.h"
@@ -139,31 +140,7 @@ void TFormMain::ExitMainClick() { close(); }
 
 bool TFormMain::WriteDataFile(const QString &path)
 {
-    const double unset = UnsetValue;
-    const auto pick = [unset](bool first, double a, double b) { return first ? std::array{a, unset} : std::array{unset, b}; };
-    const auto tip = [&](const TGear &gear, const QRadioButton *radio) {
-        return pick(radio->isChecked(), gear.GetTipDiameter(), gear.GetAddendum());
-    };
-    const auto root = [&](const TGear &gear, const QRadioButton *radio) {
-        return pick(radio->isChecked(), gear.GetRootDiameter(), gear.GetDeddendum());
-    };
-    const auto pinionTip = tip(Pinion, RadioButtonTipDiameterPinion);
-    const auto pinionRoot = root(Pinion, RadioButtonRootDiameterPinion);
-    const auto wheelTip = tip(Wheel, RadioButtonTipDiameterWheel);
-    const auto wheelRoot = root(Wheel, RadioButtonRootDiameterWheel);
-    std::array<double, 3> arrangement{unset, unset, GearPair.GetTransverseBaseBacklash()};
-    if (RadioButtonCenterDistance->isChecked())
-        arrangement = {GearPair.GetCenterDistance(), unset, unset};
-    else if (RadioButtonNormalBaseBacklash->isChecked())
-        arrangement = {unset, GearPair.GetNormalBaseBacklash(), unset};
-
-    const TDataFileItems items = {
-        BasicRack.GetNormalModule(), RadiansToDegrees(BasicRack.GetNormalPressureAngle()), RadiansToDegrees(BasicRack.GetHelixAngle()),
-        Pinion.GetRootFilletRadius(), Wheel.GetRootFilletRadius(), Pinion.GetResidualFilletUndercut(),
-        Wheel.GetResidualFilletUndercut(), Pinion.GetNumberOfTeeth(), Pinion.GetRackShiftCoefficient(),
-        Pinion.GetFacewidth(), pinionTip[0], pinionTip[1], pinionRoot[0], pinionRoot[1], Wheel.GetNumberOfTeeth(),
-        Wheel.GetRackShiftCoefficient(), Wheel.GetFacewidth(), wheelTip[0], wheelTip[1], wheelRoot[0],
-        wheelRoot[1], arrangement[0], arrangement[1], arrangement[2]};
+    const TDataFileItems items = DataFileItemsOf(CurrentInputSet());
     QString error;
     if (!SaveText(path, FormatDataFile(items), error)) {
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(path), error));
@@ -205,61 +182,32 @@ void TFormMain::LoadDataFile(const QString &path)
         fail(QString::fromStdString(parse.Error));
         return;
     }
-    const TDataFileItems &item = parse.Items;
+    ShowInputSet(InputSetOf(parse.Items));
+}
 
-    const auto show = [this](QLineEdit *edit) {
-        const TField &field = *FieldOf(edit);
+// Every input of the set into the model and its field, entered (black); the
+// cutter, which data files do not hold, stays as it is.
+void TFormMain::ShowInputSet(const TInputSet &input)
+{
+    TInputSet values = input; // the accessors of the field table take a set they may write
+    for (const TField &field : Fields) {
+        const bool cutter = field.Edit == EditNumberOfTeethCutter || field.Edit == EditRackShiftCoefficientCutter;
+        const bool alternative = qobject_cast<QRadioButton *>(field.Carrier) != nullptr;
+        if (cutter || alternative)
+            continue;
+        field.Quantity.Set(field.Quantity.Input(values));
         ShowValue(field);
         SetState(field.Carrier, Black);
-    };
-    BasicRack.SetNormalModule(item[0]);
-    show(EditNormalModule);
-    BasicRack.SetNormalPressureAngle(DegreesToRadians(item[1]));
-    show(EditNormalPressureAngle);
-    BasicRack.SetHelixAngle(DegreesToRadians(item[2]));
-    show(EditHelixAngle);
-
-    Pinion.SetRootFilletRadius(item[3]);
-    Wheel.SetRootFilletRadius(item[4]);
-    show(EditRootFilletRadiusPinion);
-    show(EditRootFilletRadiusWheel);
-    Pinion.SetResidualFilletUndercut(item[5]);
-    Wheel.SetResidualFilletUndercut(item[6]);
-    show(EditResidualFilletUndercutPinion);
-    show(EditResidualFilletUndercutWheel);
-    Pinion.SetBasicRack(BasicRack);
-    Wheel.SetBasicRack(BasicRack);
-
-    Pinion.SetNumberOfTeeth(item[7]);
-    show(EditNumberOfTeethPinion);
-    Pinion.SetRackShiftCoefficient(item[8]);
-    show(EditRackShiftCoefficientPinion);
-    Pinion.SetFacewidth(item[9]);
-    show(EditFacewidthPinion);
-
-    // Each choice is decided by its first alternative alone.
-    const auto choose = [this](TChoice &choice, double first, double second) {
-        choice.Quantity[0].Set(first);
-        choice.Quantity[1].Set(second);
-        SelectAlternative(choice, choice.Quantity[0].Get() != UnsetValue ? 0 : 1);
-    };
-    choose(Choices[0], item[10], item[11]);
-    choose(Choices[1], item[12], item[13]);
-
-    Wheel.SetNumberOfTeeth(item[14]);
-    show(EditNumberOfTeethWheel);
-    if (item[14] < 0)
+    }
+    // A negative number of teeth makes an internal wheel, whose cutter is then to be entered.
+    if (input.Wheel.NumberOfTeeth < 0)
         CheckBoxInternalWheel->setChecked(true);
-    Wheel.SetRackShiftCoefficient(item[15]);
-    show(EditRackShiftCoefficientWheel);
-    Wheel.SetFacewidth(item[16]);
-    show(EditFacewidthWheel);
-    choose(Choices[2], item[17], item[18]);
-    choose(Choices[3], item[19], item[20]);
-
-    GearPair.SetTransverseBaseBacklash(item[23]);
-    choose(Choices[4], item[21], item[22]);
-
+    GearPair.SetTransverseBaseBacklash(input.TransverseBaseBacklash);
+    for (TChoice &choice : Choices) {
+        for (int i : {0, 1})
+            choice.Quantity[i].Set(choice.Quantity[i].Input(values));
+        SelectAlternative(choice, choice.Entered(values) == TEntered::First ? 0 : 1);
+    }
     Modified = false;
     UpdateStartButton();
 }

@@ -269,6 +269,72 @@ private slots:
         QCOMPARE(Contents(Path(QStringLiteral("example.dat"))), expected);
     }
 
+    // Every item differs from every other, pinion from wheel above all: an
+    // item read into or written from the wrong field cannot pass.
+    void DistinctValuesInEveryItemRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList common = {"EditNormalModule", "EditNormalPressureAngle", "EditHelixAngle",
+                                    "EditRootFilletRadiusPinion", "EditRootFilletRadiusWheel",
+                                    "EditResidualFilletUndercutPinion", "EditResidualFilletUndercutWheel",
+                                    "EditNumberOfTeethPinion", "EditRackShiftCoefficientPinion", "EditFacewidthPinion"};
+        const QStringList commonTexts = {"2.5", "21.0", "13.0", "0.71", "0.82", "0.13", "0.24", "19.0", "0.31", "32.0"};
+        QTest::newRow("first alternatives")
+            << QByteArray("    2.5000    21.0000    13.0000\r\n"
+                          "    0.7100     0.8200     0.1300     0.2400\r\n"
+                          "   19.0000     0.3100    32.0000\r\n"
+                          "   46.5000  9999.9990    35.5000  9999.9990\r\n"
+                          "   61.0000    -0.4100    29.0000\r\n"
+                          "  130.5000  9999.9990   118.5000  9999.9990\r\n"
+                          "   95.5000  9999.9990  9999.9990\r\n")
+            << common + QStringList{"EditTipDiameterPinion", "EditRootDiameterPinion", "EditNumberOfTeethWheel",
+                                    "EditRackShiftCoefficientWheel", "EditFacewidthWheel", "EditTipDiameterWheel",
+                                    "EditRootDiameterWheel", "EditCenterDistance"}
+            << commonTexts + QStringList{"46.5", "35.5", "61.0", "-0.41", "29.0", "130.5", "118.5", "95.5"};
+        QTest::newRow("second alternatives")
+            << QByteArray("    2.5000    21.0000    13.0000\r\n"
+                          "    0.7100     0.8200     0.1300     0.2400\r\n"
+                          "   19.0000     0.3100    32.0000\r\n"
+                          " 9999.9990     2.6000  9999.9990     3.1000\r\n"
+                          "   61.0000    -0.4100    29.0000\r\n"
+                          " 9999.9990     2.4000  9999.9990     3.3000\r\n"
+                          " 9999.9990     0.1700  9999.9990\r\n")
+            << common + QStringList{"EditAddendumPinion", "EditDeddendumPinion", "EditNumberOfTeethWheel",
+                                    "EditRackShiftCoefficientWheel", "EditFacewidthWheel", "EditAddendumWheel",
+                                    "EditDeddendumWheel", "EditNormalBaseBacklash"}
+            << commonTexts + QStringList{"2.6", "3.1", "61.0", "-0.41", "29.0", "2.4", "3.3", "0.17"};
+    }
+    void DistinctValuesInEveryItemRoundTrip()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, texts);
+        const QString path = Path(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".dat"));
+        Write(path, file);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QStringList shown;
+        for (const QString &edit : edits) {
+            shown << Edit(qPrintable(edit))->text();
+            QVERIFY2(Edit(qPrintable(edit))->isEnabled(), qPrintable(edit));
+        }
+        QCOMPARE(shown, texts);
+        QCOMPARE(Pinion.GetRootFilletRadius(), 0.71);
+        QCOMPARE(Wheel.GetRootFilletRadius(), 0.82);
+        QCOMPARE(Pinion.GetResidualFilletUndercut(), 0.13);
+        QCOMPARE(Wheel.GetResidualFilletUndercut(), 0.24);
+        QCOMPARE(BasicRack.GetNormalPressureAngle(), Rad(21));
+        QCOMPARE(BasicRack.GetHelixAngle(), Rad(13));
+
+        const QString copy = Path(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" copy.dat"));
+        seen = AnswerFileDialog(copy);
+        Trigger(Form->SaveAsMain);
+        QCOMPARE(Contents(copy), file);
+    }
+
     void EveryCombinationOfAlternativesRoundTrips_data()
     {
         QTest::addColumn<QByteArray>("text");
