@@ -173,6 +173,18 @@ private slots:
         QTest::mouseClick(window.Throwing, Qt::LeftButton);
         QCOMPARE(TMessageBox::ShownCount(), 2);
     }
+
+    // A long session keeps only the last boxes, the newest last.
+    void MessageBoxHistoryIsBounded()
+    {
+        for (int i = 0; i < 3 * TMessageBox::HistoryLimit; ++i) {
+            TMessageBox::SetNextAnswer(QMessageBox::Ok);
+            TMessageBox::Error(nullptr, QStringLiteral("Kelvo Calculator"), QString::number(i));
+        }
+        QCOMPARE(TMessageBox::ShownCount(), TMessageBox::HistoryLimit);
+        QCOMPARE(TMessageBox::LastShown()->Text, QString::number(3 * TMessageBox::HistoryLimit - 1));
+        QCOMPARE(TMessageBox::History().front().Text, QString::number(2 * TMessageBox::HistoryLimit));
+    }
 };
 
 int main(int argc, char *argv[])
