@@ -36,8 +36,8 @@ void DataFileToTextTable(benchmark::State &state) { Record(state, TBatchFormat::
 
 } // namespace
 
-BENCHMARK(DataFileToJsonLine)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(DataFileToCsvLine)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(DataFileToTextTable)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DataFileToJsonLine)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DataFileToCsvLine)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DataFileToTextTable)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

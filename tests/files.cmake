@@ -33,3 +33,6 @@ gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60)
 
 # kelvo-batch against stored outputs.
 include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
+add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
+target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
+gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60)
