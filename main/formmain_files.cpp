@@ -218,7 +218,8 @@ void TFormMain::FormCreate()
     const TUserFileRead read = ReadUserFile(PositionFileName, PositionFileSizeLimit);
     if (read.Status == TUserFileRead::Ok)
         position = ParsePositionFile(read.Text);
-    if (position && (std::abs(position->Left) > PositionLimit || std::abs(position->Top) > PositionLimit))
+    const auto far = [](int v) { return v < -PositionLimit || v > PositionLimit; };
+    if (position && (far(position->Left) || far(position->Top)))
         position.reset();
     RequestedPosition = position;
     PlaceWindow();
