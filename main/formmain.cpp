@@ -1,6 +1,7 @@
 #include "main/formmain.h"
 
 #include "main/controls.h"
+#include "main/fieldstates.h"
 #include "main/messagebox.h"
 
 #include <QApplication>
@@ -42,14 +43,53 @@ const QString StartCaption = QStringLiteral("Start Calculations");
 
 } // namespace
 
+namespace {
+// The state a carrier is in, kept beside its look, which depends on the palette.
+const char *const StateProperty = "fieldState";
+}
+
 void TFormMain::SetState(QWidget *carrier, const QColor &colour)
 {
-    QPalette palette = carrier->palette();
-    // The disabled group too: in results mode the locked inputs still show
-    // which values were entered and which were computed.
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, colour);
-    carrier->setPalette(palette);
+    const TFieldState state = colour == Red    ? TFieldState::ToBeEntered
+                              : colour == Teal ? TFieldState::NotRequired
+                                               : TFieldState::Entered;
+    carrier->setProperty(StateProperty, static_cast<int>(state));
+    QString notRequired = QStringLiteral("not required");
+    if (qobject_cast<QRadioButton *>(carrier))
+        notRequired = QStringLiteral("computed");
+    const bool box = carrier == CheckBoxInternalWheel;
+    if (box)
+        notRequired = QStringLiteral("not ticked");
+    QWidget *edit = nullptr;
+    for (const TField &field : Fields)
+        if (field.Carrier == carrier) {
+            edit = field.Edit;
+            if (field.Kind == TKind::Shared) // one caption for both gears' edits
+                field.Edit->setAccessibleDescription(StateWords(state, notRequired));
+        }
+    ShowFieldState(carrier, edit, state, colour, QApplication::palette(this), carrier->property("quantity").toString(),
+                   notRequired);
+    if (box && state == TFieldState::Entered)
+        carrier->setAccessibleDescription(QStringLiteral("ticked: the cutter is to be entered"));
+}
+
+// The locked inputs of results mode stay legible: values and captions are
+// drawn as in editing mode, not greyed out; state colours follow the palette.
+// Set on each control, since the style sheet stops a palette from propagating.
+void TFormMain::ApplyPalette()
+{
+    // From the window's palette as the desktop gives it now, not from the
+    // controls' own, which hold the colours of the palette before.
+    const QPalette desktop = QApplication::palette(this);
+    QPalette locked = desktop;
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        locked.setColor(QPalette::Disabled, role, desktop.color(QPalette::Active, role));
+    locked.setColor(QPalette::Disabled, QPalette::Base, desktop.color(QPalette::Active, QPalette::Window));
+    for (QWidget *control : centralWidget()->findChildren<QWidget *>())
+        control->setPalette(qobject_cast<QPushButton *>(control) ? desktop : locked); // a disabled button looks disabled
+    for (QWidget *carrier : centralWidget()->findChildren<QWidget *>())
+        if (carrier->property(StateProperty).isValid())
+            SetState(carrier, StateOf(carrier));
 }
 
 namespace {
@@ -112,12 +152,16 @@ QLineEdit *AddEdit(QWidget *parent, const char *name, int left, int top)
     return Place(edit, name, left, top, EditWidth, EditHeight);
 }
 
-// Labels sit on the text line of the edit beside them.
+// Labels sit on the text line of the edit beside them, wide enough for the
+// caption in every state's font.
 QLabel *AddLabel(QWidget *parent, const char *name, const char *text, int left, int editTop)
 {
     auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setFocusPolicy(Qt::NoFocus);
-    Place(label, name, left, editTop, label->sizeHint().width(), EditHeight);
+    int width = label->sizeHint().width();
+    for (const TFieldState state : {TFieldState::ToBeEntered, TFieldState::NotRequired})
+        width = std::max(width, QFontMetrics(StateFont(state, label->font())).horizontalAdvance(label->text()) + 2);
+    Place(label, name, left, editTop, width, EditHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -145,7 +189,21 @@ QLabel *AddPanel(QWidget *parent, const char *name, int left, int top)
 
 } // namespace
 
-QColor TFormMain::StateOf(const QWidget *carrier) { return carrier->palette().color(QPalette::Active, QPalette::WindowText); }
+QColor TFormMain::StateOf(const QWidget *carrier)
+{
+    const QVariant state = carrier->property(StateProperty);
+    if (!state.isValid())
+        return carrier->palette().color(QPalette::Active, QPalette::WindowText);
+    switch (static_cast<TFieldState>(state.toInt())) {
+    case TFieldState::ToBeEntered:
+        return Red;
+    case TFieldState::NotRequired:
+        return Teal;
+    case TFieldState::Entered:
+        break;
+    }
+    return Black;
+}
 
 QString TFormMain::FormatValue(double value)
 {
@@ -199,6 +257,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     CreateMenu();
     CreateFieldTable();
     SetTabOrder();
+    DescribeControls();
+    ApplyPalette();
     connect(qApp, &QApplication::focusChanged, this, &TFormMain::FocusChanged);
     qApp->installEventFilter(this);
     ResetForm();
@@ -337,18 +397,6 @@ void TFormMain::CreateControls()
         *wheel[row] = AddPanel(GroupBoxResultsWheel, wheelPanels[row], 235, top);
     }
 
-    // Locked inputs stay legible: in results mode the disabled groups show
-    // their values and captions as in editing mode, not greyed out. Set on
-    // each control, since the style sheet stops a palette from propagating.
-    for (QWidget *control : client->findChildren<QWidget *>()) {
-        if (qobject_cast<QPushButton *>(control))
-            continue; // a disabled button must look disabled
-        QPalette colours = control->palette();
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
-            colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
-        control->setPalette(colours);
-    }
-
     // Labels and group boxes never take the focus; buttons do on every platform.
     for (QRadioButton *radio : findChildren<QRadioButton *>()) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
@@ -485,6 +533,53 @@ void TFormMain::CreateFieldTable()
 #undef KELVO_QUANTITY
 }
 
+// What each caption stands for, with its symbol and unit, for its tooltip;
+// and each edit's caption as its accessible name, so that a screen reader
+// says what is to be typed.
+void TFormMain::DescribeControls()
+{
+    const struct
+    {
+        QWidget *Caption;
+        const char *Quantity;
+    } captions[] = {
+        {LabelNormalModule, "Normal module mn in mm"},
+        {LabelNormalPressureAngle, "Normal pressure angle \u03B1n in degrees"},
+        {LabelHelixAngle, "Helix angle \u03B2 in degrees"},
+        {LabelRootFilletRadius, "Root fillet radius \u03C1fP of the basic rack in mm, for pinion and wheel"},
+        {LabelResidualFilletUndercut, "Residual fillet undercut spr of the basic rack in mm, for pinion and wheel"},
+        {LabelNumberOfTeethPinion, "Number of teeth z1 of the pinion"},
+        {LabelRackShiftCoefficientPinion, "Rack shift coefficient x1 of the pinion"},
+        {LabelFacewidthPinion, "Facewidth b1 of the pinion in mm"},
+        {RadioButtonTipDiameterPinion, "Tip diameter da1 of the pinion in mm"},
+        {RadioButtonAddendumPinion, "Addendum ha1 of the pinion in mm"},
+        {RadioButtonRootDiameterPinion, "Root diameter df1 of the pinion in mm"},
+        {RadioButtonDeddendumPinion, "Dedendum hf1 of the pinion in mm"},
+        {LabelNumberOfTeethWheel, "Number of teeth z2 of the wheel, negative for an internal wheel"},
+        {CheckBoxInternalWheel, "Internal wheel: its pinion-type cutter is to be entered"},
+        {LabelNumberOfTeethCutter, "Number of teeth z0 of the pinion-type cutter of the internal wheel"},
+        {LabelRackShiftCoefficientCutter, "Rack shift coefficient x0 of the pinion-type cutter of the internal wheel"},
+        {LabelRackShiftCoefficientWheel, "Rack shift coefficient x2 of the wheel"},
+        {LabelFacewidthWheel, "Facewidth b2 of the wheel in mm"},
+        {RadioButtonTipDiameterWheel, "Tip diameter da2 of the wheel in mm"},
+        {RadioButtonAddendumWheel, "Addendum ha2 of the wheel in mm"},
+        {RadioButtonRootDiameterWheel, "Root diameter df2 of the wheel in mm"},
+        {RadioButtonDeddendumWheel, "Dedendum hf2 of the wheel in mm"},
+        {RadioButtonCenterDistance, "Centre distance a in mm"},
+        {RadioButtonNormalBaseBacklash, "Normal base backlash jbn in mm"},
+    };
+    for (const auto &caption : captions)
+        caption.Caption->setProperty("quantity", QString::fromUtf8(caption.Quantity));
+    for (const TField &field : Fields) {
+        QString name = field.Carrier->property("text").toString();
+        if (field.Kind == TKind::Shared)
+            name += field.Edit->objectName().endsWith(QLatin1String("Pinion")) ? QStringLiteral(", pinion")
+                                                                               : QStringLiteral(", wheel");
+        field.Edit->setAccessibleName(name);
+        field.Edit->setToolTip(field.Carrier->property("quantity").toString());
+    }
+}
+
 void TFormMain::SetTabOrder()
 {
     const QList<QWidget *> order = {
@@ -528,7 +623,7 @@ void TFormMain::SetClientHeight(int height)
 
 void TFormMain::ResetForm()
 {
-    const auto resetField = [](const TField &field) {
+    const auto resetField = [this](const TField &field) {
         field.Quantity.Reset();
         if (field.Other)
             field.Other->Reset();
@@ -767,6 +862,9 @@ bool TFormMain::ArrowOnRadio(QObject *watched, const QKeyEvent *key)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The desktop's colours changed: Qt tells the application object.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp)
+        ApplyPalette();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (ArrowOnRadio(watched, key))

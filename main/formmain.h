@@ -57,12 +57,16 @@ public:
     const std::optional<TResultSet> &GetLastResult() const { return LastResult; }
     bool IsModified() const { return Modified; }
 
-    // Field states, carried by the font colour of a label, radio button or check box.
+    // Field states: red (to be entered), black (entered), teal (computed or
+    // not required), carried by a label, radio button or check box. StateOf
+    // gives the state by these colours; the caption is drawn in them on a
+    // light palette, in equivalents on a dark one, and in a font of its own
+    // for each state.
     static const QColor Red;
     static const QColor Black;
     static const QColor Teal;
     static QColor StateOf(const QWidget *carrier);
-    static void SetState(QWidget *carrier, const QColor &colour);
+    void SetState(QWidget *carrier, const QColor &colour);
 
     // Text of a number as every edit and result panel shows it.
     static QString FormatValue(double value);
@@ -111,6 +115,8 @@ private:
     void CreateControls();
     void CreateMenu();
     void CreateFieldTable();
+    void DescribeControls();
+    void ApplyPalette();
     void SetTabOrder();
 
     const TField *FieldOf(const QObject *edit) const;
