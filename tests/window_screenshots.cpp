@@ -1,0 +1,66 @@
+// Not a test: shows the main window on the current display under a light or
+// a dark palette, in editing mode and in results mode, and saves a picture of
+// the whole screen for each (frame and all), so that a person can look at it.
+//
+//   window_screenshots light|dark OUTPUT-PREFIX
+
+#include "tests/formtester.h"
+
+#include <QScreen>
+
+namespace {
+
+QPalette DarkPalette()
+{
+    const QColor window(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1), base(0x23, 0x26, 0x29), grey(0x6e, 0x71, 0x75);
+    QPalette palette(text, window, window.lighter(130), window.darker(150), window.darker(120), text, text, base,
+                     window);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grey);
+    return palette;
+}
+
+class TShots : public TFormTester
+{
+public:
+    int Run(const QString &palette, const QString &prefix)
+    {
+        if (palette == QStringLiteral("dark"))
+            QApplication::setPalette(DarkPalette());
+        ShowNewForm();
+        TypeCommonData(15);
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        TypeDiameters("Pinion", "45.411", "36.411");
+        Click("RadioButtonAddendumWheel");
+        Type("EditAddendumWheel", QStringLiteral("2"));
+        Click("RadioButtonNormalBaseBacklash");
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-editing.png"));
+        Type("EditRootDiameterWheel", QStringLiteral("77.822"));
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-results.png"));
+        return 0;
+    }
+
+private:
+    void Shoot(const QString &path)
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect frame = Form->frameGeometry().adjusted(-10, -10, 10, 10);
+        screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    if (argc != 3)
+        return 2;
+    TShots shots;
+    return shots.Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+}
