@@ -1,0 +1,32 @@
+#pragma once
+
+// The intermediate values of a calculation as an engineer reads them, in
+// groups of rows with symbol, name, value and unit: the one list the Details
+// window, the command line and the report show. Plain C++, no Qt.
+
+#include "gear/calculation.h"
+
+#include <string>
+#include <vector>
+
+struct TDetailRow
+{
+    const char *Symbol; // UTF-8
+    const char *Name;
+    // In the unit shown: millimetres, degrees, or a plain number.
+    double Value;
+    const char *Unit; // "mm", "°" or ""
+};
+
+struct TDetailGroup
+{
+    std::string Title;
+    std::vector<TDetailRow> Rows;
+};
+
+// Basic rack, pinion, wheel, gear pair, tooth root of the pinion, tooth root
+// of the wheel, for a successful run's result set.
+std::vector<TDetailGroup> DetailsOf(const TResultSet &result);
+
+// The normal tip thickness san = sat · cos βa, tan βa = tan β · da / d.
+double NormalTipThickness(const TResultSet &result, const TGearResult &gear);
