@@ -5,6 +5,7 @@
 #include "main/datafileinput.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -101,6 +102,46 @@ void AppendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
+// A key as written, ,"Name": with its comma, padded so that it is copied in
+// one move of constant size.
+struct TJsonKey
+{
+    static constexpr std::size_t Room = 40;
+    char Text[Room + 8];
+    std::size_t Length;
+};
+
+constexpr TJsonKey MakeJsonKey(const char *name)
+{
+    TJsonKey key{};
+    std::size_t n = 0;
+    key.Text[n++] = ',';
+    key.Text[n++] = '"';
+    for (const char *c = name; *c != '\0'; ++c) {
+        if (n + 2 >= TJsonKey::Room)
+            throw "a result field name too long for its JSON key";
+        key.Text[n++] = *c;
+    }
+    key.Text[n++] = '"';
+    key.Text[n++] = ':';
+    key.Length = n;
+    return key;
+}
+
+template <class TResult, std::size_t N>
+constexpr std::array<TJsonKey, N> MakeJsonKeys(const TResultField<TResult> (&table)[N])
+{
+    std::array<TJsonKey, N> keys{};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = MakeJsonKey(table[i].Name);
+    return keys;
+}
+
+constexpr auto BasicRackKeys = MakeJsonKeys(ResultFields::BasicRack);
+constexpr auto GearKeys = MakeJsonKeys(ResultFields::Gear);
+constexpr auto ToothRootKeys = MakeJsonKeys(ResultFields::ToothRoot);
+constexpr auto GearPairKeys = MakeJsonKeys(ResultFields::GearPair);
+
 // Writes into room made beforehand: a record holds some 150 numbers, and
 // growing the string piece by piece would cost more than the calculation.
 class TJsonWriter
@@ -131,15 +172,14 @@ public:
             Next = std::to_chars(Next, Next + MostNumber, shown).ptr;
     }
     template <class TResult, std::size_t N>
-    void Fields(const TResultField<TResult> (&table)[N], const TResult &result)
+    void Fields(const TResultField<TResult> (&table)[N], const std::array<TJsonKey, N> &keys, const TResult &result)
     {
-        bool first = true;
-        for (const auto &field : table) {
-            Put(first ? "\"" : ",\"");
-            first = false;
-            Put(field.Name);
-            Put("\":");
-            Number(result.*field.Member, field.Kind);
+        for (std::size_t i = 0; i < N; ++i) {
+            // The first key of an object without its comma.
+            const std::size_t skip = i == 0 ? 1 : 0;
+            std::memcpy(Next, keys[i].Text + skip, TJsonKey::Room);
+            Next += keys[i].Length - skip;
+            Number(result.*table[i].Member, table[i].Kind);
         }
     }
 
@@ -151,33 +191,28 @@ private:
     char *Next;
 };
 
-template <class TResult, std::size_t N> constexpr std::size_t MostJson(const TResultField<TResult> (&table)[N])
-{
-    std::size_t most = 0;
-    for (const auto &field : table)
-        most += std::char_traits<char>::length(field.Name) + 4 + TJsonWriter::MostNumber;
-    return most;
-}
-
-// Room for the four objects of a result set and their punctuation.
-constexpr std::size_t MostJsonResults = MostJson(ResultFields::BasicRack) + 2 * MostJson(ResultFields::Gear) +
-                                        2 * MostJson(ResultFields::ToothRoot) + MostJson(ResultFields::GearPair) +
-                                        200;
+// Room for the four objects of a result set, their punctuation, and the
+// whole padded key copied after the last number.
+constexpr std::size_t MostJsonResults =
+    (std::size(ResultFields::BasicRack) + 2 * std::size(ResultFields::Gear) + 2 * std::size(ResultFields::ToothRoot) +
+     std::size(ResultFields::GearPair)) *
+        (TJsonKey::Room + TJsonWriter::MostNumber) +
+    200;
 
 void AppendJsonResults(std::string &out, const TResultSet &results)
 {
     TJsonWriter json(out, MostJsonResults);
     json.Put(",\"BasicRack\":{");
-    json.Fields(ResultFields::BasicRack, results.BasicRack);
+    json.Fields(ResultFields::BasicRack, BasicRackKeys, results.BasicRack);
     for (auto [name, gear] : {std::pair{"},\"Pinion\":{", &results.Pinion}, std::pair{"},\"Wheel\":{", &results.Wheel}}) {
         json.Put(name);
-        json.Fields(ResultFields::Gear, *gear);
+        json.Fields(ResultFields::Gear, GearKeys, *gear);
         json.Put(",\"ToothRoot\":{");
-        json.Fields(ResultFields::ToothRoot, gear->ToothRoot);
+        json.Fields(ResultFields::ToothRoot, ToothRootKeys, gear->ToothRoot);
         json.Put("}");
     }
     json.Put("},\"GearPair\":{");
-    json.Fields(ResultFields::GearPair, results.GearPair);
+    json.Fields(ResultFields::GearPair, GearPairKeys, results.GearPair);
     json.Put("}");
 }
 

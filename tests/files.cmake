@@ -31,8 +31,8 @@ add_executable(calculation_tests ${CMAKE_CURRENT_SOURCE_DIR}/calculation_tests.c
 target_link_libraries(calculation_tests PRIVATE gear kelvo_files GTest::gtest_main)
 gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60)
 
-# kelvo-batch against stored outputs.
-include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
+# kelvo-batch: its formats in memory, and the program against stored outputs.
 add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
 target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
 gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60)
+include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
