@@ -4,8 +4,8 @@
 # of teeth (every tenth wheel internal), the rack shift, the module, the helix
 # angle and the backlash, so that no two are alike. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/batch/kelvo-batch}")
+# A program named on the command line is taken from where the script was called.
+program=$(realpath -m "${1:-$(dirname "$0")/../build/batch/kelvo-batch}")
 count=${COUNT:-10000}
 [ -x "$program" ] || { echo "no program at $program: build first (cmake --build build)" >&2; exit 2; }
 
