@@ -2,6 +2,8 @@
 
 #include "main/controls.h"
 #include "main/fieldstates.h"
+#include "main/formdetails.h"
+#include "gear/warnings.h"
 #include "main/messagebox.h"
 
 #include <QApplication>
@@ -372,6 +374,14 @@ void TFormMain::CreateControls()
 
     ButtonStartCalculations = Place(new QPushButton(StartCaption, client), "ButtonStartCalculations", 408, 420, 120, 25);
     ButtonStartCalculations->setFocusPolicy(Qt::StrongFocus);
+
+    // Results mode: the way to the intermediate values, and the warnings at a glance.
+    ButtonDetails = Place(new QPushButton(QStringLiteral("Details..."), client), "ButtonDetails", 408, 450, 120, 22);
+    ButtonDetails->setFocusPolicy(Qt::StrongFocus);
+    ButtonDetails->hide();
+    connect(ButtonDetails, &QPushButton::clicked, this, &TFormMain::DetailsMainClick);
+    LabelWarningsMain = Place(new QLabel(client), "LabelWarningsMain", 16, 611, 601, 16);
+    LabelWarningsMain->setTextFormat(Qt::PlainText);
     connect(ButtonStartCalculations, &QPushButton::clicked, this, &TFormMain::ButtonStartCalculationsClick);
 
     // Results
@@ -428,6 +438,10 @@ void TFormMain::CreateMenu()
     SaveAsMain = add(file, "SaveAsMain", "Save &As...", &TFormMain::SaveAsMainClick);
     file->addSeparator()->setObjectName(QStringLiteral("N1Main"));
     ExitMain = add(file, "ExitMain", "E&xit", &TFormMain::ExitMainClick);
+    QMenu *view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ViewMain"));
+    DetailsMain = add(view, "DetailsMain", "&Details...", &TFormMain::DetailsMainClick);
+    DetailsMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMain"));
     // The About window belongs to the application shell, which connects it.
@@ -673,6 +687,7 @@ void TFormMain::ResetForm()
     SetClientHeight(EditingHeight);
     FocusIfActive(EditNormalModule);
     LastResult.reset();
+    ShowResultControls();
     Modified = false;
     FileName = DefaultFileName;
 }
@@ -965,22 +980,65 @@ void TFormMain::StartCalculations()
     // Results of an earlier run must not stand beside inputs they do not belong to.
     for (QLabel *panel : ResultPanels())
         panel->clear();
-    // The teal alternatives are the ones the run computes: the model holds
-    // none of them until the run gives them.
+    // The teal alternatives are the ones the run computes: neither the model
+    // nor the window holds them until the run gives them, so a run that fails
+    // shows no value of an earlier run beside the new inputs.
     for (const TChoice &choice : Choices)
         for (int i : {0, 1})
-            if (StateOf(choice.Radio[i]) == Teal)
+            if (StateOf(choice.Radio[i]) == Teal) {
                 choice.Quantity[i].Reset();
+                Empty(choice.Edit[i]);
+            }
     LastResult.reset();
     try {
         const TResultSet result = Calculate(CurrentInputSet());
         ShowRun(result, std::nullopt);
         LastResult = result;
+        ShowResultControls();
     } catch (const TCalculationFailure &failure) {
         // The window stays as far as the run got; one press of Re-Edit returns to editing.
         ShowRun(failure.Partial, failure.Stage);
+        ShowResultControls();
         TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(failure.what()));
     }
+}
+
+// What depends on the last result: the Details command and window, and the
+// warnings line of results mode.
+void TFormMain::ShowResultControls()
+{
+    DetailsMain->setEnabled(LastResult.has_value());
+    ButtonDetails->setVisible(LastResult.has_value());
+    if (!LastResult) {
+        LabelWarningsMain->clear();
+        LabelWarningsMain->setToolTip(QString());
+    } else {
+        const std::vector<TWarning> warnings = CheckValidity(*LastResult);
+        QString text = QStringLiteral("No warnings: the data lie within the range of the method.");
+        if (!warnings.empty()) {
+            text = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
+                                         : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
+                   QString::fromStdString(warnings.front().Message);
+        }
+        LabelWarningsMain->setToolTip(text);
+        QFont font = LabelWarningsMain->font();
+        font.setBold(!warnings.empty());
+        LabelWarningsMain->setFont(font);
+        LabelWarningsMain->setText(
+            LabelWarningsMain->fontMetrics().elidedText(text, Qt::ElideRight, LabelWarningsMain->width()));
+    }
+    if (FormDetails)
+        FormDetails->ShowResult(LastResult);
+}
+
+void TFormMain::DetailsMainClick()
+{
+    if (!FormDetails)
+        FormDetails = new TFormDetails(this);
+    FormDetails->ShowResult(LastResult);
+    FormDetails->show();
+    FormDetails->raise();
+    FormDetails->activateWindow();
 }
 
 void TFormMain::ReEdit()
@@ -988,6 +1046,7 @@ void TFormMain::ReEdit()
     ButtonStartCalculations->setText(StartCaption);
     // The inputs may change from here on: the results no longer belong to them.
     LastResult.reset();
+    ShowResultControls();
     for (QGroupBox *group : {GroupBoxBasicRack, GroupBoxGearDataPinion, GroupBoxGearDataWheel, GroupBoxArrangement})
         group->setEnabled(true);
     SetClientHeight(EditingHeight);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class TFormDetails;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -143,6 +144,8 @@ private:
     void SaveMainClick();
     void SaveAsMainClick();
     void ExitMainClick();
+    void DetailsMainClick();
+    void ShowResultControls();
     void FormCreate();
     void FormClose();
     void LoadDataFile(const QString &path);
@@ -160,6 +163,7 @@ private:
     QString FileName;
     bool Modified = false;
     std::optional<TResultSet> LastResult;
+    QPointer<TFormDetails> FormDetails;
 
     // The position the window was asked to take at start-up, and the frame
     // margins known when it was placed.
@@ -250,6 +254,9 @@ public:
     QAction *SaveMain;
     QAction *SaveAsMain;
     QAction *ExitMain;
+    QAction *DetailsMain;
+    QPushButton *ButtonDetails;
+    QLabel *LabelWarningsMain;
     QAction *AboutMain;
 
     // Client height below the menu bar in the two modes: the result groups

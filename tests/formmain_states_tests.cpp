@@ -260,6 +260,27 @@ private slots:
         }
     }
 
+    // A run that fails shows no computed value of an earlier run beside the
+    // new inputs.
+    void AFailedRunLeavesNoValueOfTheRunBefore()
+    {
+        TypeSpurExample();
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
+        Start();
+        QVERIFY(!Edit("EditCenterDistance")->text().isEmpty());
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Type("EditNormalBaseBacklash", QStringLiteral("50"));
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("do not mesh")));
+        QVERIFY(Edit("EditCenterDistance")->text().isEmpty());
+        QVERIFY(Panel("PanelToothFormFactorISOPinion").isEmpty());
+        // The gears' computed alternatives, from steps that succeeded, are shown.
+        QCOMPARE(Edit("EditAddendumPinion")->text(), QStringLiteral("2.0"));
+    }
+
     void HiddenCutterCaptionsAreTealFromTheStart()
     {
         QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Teal);

@@ -42,14 +42,32 @@ public:
         QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-results.png"));
+        // With data outside the range of the method, and the Details window.
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Click("RadioButtonAddendumPinion");
+        Type("EditAddendumPinion", QStringLiteral("2"));
+        Click("RadioButtonDeddendumPinion");
+        Type("EditDeddendumPinion", QStringLiteral("2.5"));
+        Click("RadioButtonDeddendumWheel");
+        Type("EditDeddendumWheel", QStringLiteral("2.5"));
+        Type("EditHelixAngle", QStringLiteral("35"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-warning.png"));
+        Form->DetailsMain->trigger();
+        auto *details = Form->findChild<QWidget *>(QStringLiteral("FormDetails"));
+        if (!QTest::qWaitForWindowExposed(details))
+            return 1;
+        QTest::qWait(500);
+        Shoot(prefix + QStringLiteral("-details.png"), details);
         return 0;
     }
 
 private:
-    void Shoot(const QString &path)
+    void Shoot(const QString &path, QWidget *window = nullptr)
     {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect frame = Form->frameGeometry().adjusted(-10, -10, 10, 10);
+        const QRect frame = (window ? window : Form.get())->frameGeometry().adjusted(-10, -10, 10, 10);
         screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
     }
 };

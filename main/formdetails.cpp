@@ -1,0 +1,182 @@
+#include "main/formdetails.h"
+
+#include "gear/details.h"
+#include "gear/warnings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString Utf8(const char *text) { return QString::fromUtf8(text); }
+
+// Full precision for a copy: the shortest text that reads back to the same
+// double, in the user's notation so that a spreadsheet of the same locale
+// reads it as a number.
+QString FullValue(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString Escaped(const QString &text) { return text.toHtmlEscaped(); }
+
+} // namespace
+
+TFormDetails::TFormDetails(QWidget *owner)
+    : QWidget(owner, Qt::Window), LabelWarnings(new QLabel(this)), TreeDetails(new QTreeWidget(this)),
+      ButtonCopy(new QPushButton(QStringLiteral("&Copy"), this))
+{
+    setObjectName(QStringLiteral("FormDetails"));
+    setWindowTitle(QStringLiteral("Details"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(560, 680);
+
+    LabelWarnings->setObjectName(QStringLiteral("LabelWarnings"));
+    LabelWarnings->setWordWrap(true);
+    LabelWarnings->setTextFormat(Qt::PlainText);
+    LabelWarnings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    TreeDetails->setObjectName(QStringLiteral("TreeDetails"));
+    TreeDetails->setColumnCount(4);
+    TreeDetails->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Quantity"), QStringLiteral("Value"),
+                                  QStringLiteral("Unit")});
+    TreeDetails->setRootIsDecorated(false);
+    TreeDetails->setAlternatingRowColors(true);
+    TreeDetails->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TreeDetails->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeDetails->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    TreeDetails->header()->setStretchLastSection(false);
+    TreeDetails->setAccessibleName(QStringLiteral("Intermediate values"));
+
+    ButtonCopy->setObjectName(QStringLiteral("ButtonCopy"));
+    ButtonCopy->setToolTip(QStringLiteral("Copies every value in full precision, as a table for a spreadsheet"));
+    connect(ButtonCopy, &QPushButton::clicked, this, &TFormDetails::ButtonCopyClick);
+    // Ctrl+C copies everything wherever the focus is, the list included,
+    // which would otherwise copy the one value under its cursor.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, &TFormDetails::ButtonCopyClick);
+    TreeDetails->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LabelWarnings);
+    layout->addWidget(TreeDetails, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonCopy);
+    layout->addLayout(buttons);
+
+    ShowResult(std::nullopt);
+}
+
+QString TFormDetails::FormatDetail(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    // Four significant digits at least, so that small values compare too.
+    int decimals = 4;
+    if (value != 0 && std::fabs(value) < 1)
+        decimals = std::min(12, 3 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    return locale.toString(value, 'f', decimals);
+}
+
+void TFormDetails::ShowResult(const std::optional<TResultSet> &result)
+{
+    Result = result;
+    TreeDetails->clear();
+    ButtonCopy->setEnabled(result.has_value());
+    if (!result) {
+        LabelWarnings->setText(QStringLiteral("No results: the values appear here after a successful run of Start "
+                                              "Calculations."));
+        return;
+    }
+    const std::vector<TWarning> warnings = CheckValidity(*result);
+    QString text = warnings.empty() ? QStringLiteral("No warnings: the data lie within the range of the method.")
+                                    : QStringLiteral("%1 warning%2:").arg(warnings.size()).arg(warnings.size() == 1 ? "" : "s");
+    for (const TWarning &warning : warnings)
+        text += QStringLiteral("\n\u2022 ") + QString::fromStdString(warning.Message);
+    LabelWarnings->setText(text);
+
+    QFont bold = TreeDetails->font();
+    bold.setBold(true);
+    for (const TDetailGroup &group : DetailsOf(*result)) {
+        auto *title = new QTreeWidgetItem(TreeDetails, {QString::fromStdString(group.Title)});
+        title->setFirstColumnSpanned(true);
+        title->setFont(0, bold);
+        title->setFlags(Qt::ItemIsEnabled);
+        for (const TDetailRow &row : group.Rows) {
+            auto *item = new QTreeWidgetItem(
+                TreeDetails, {Utf8(row.Symbol), Utf8(row.Name), FormatDetail(row.Value), Utf8(row.Unit)});
+            item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+            item->setToolTip(2, FullValue(row.Value));
+        }
+    }
+}
+
+QMimeData *TFormDetails::CopyData() const
+{
+    auto *data = new QMimeData;
+    if (!Result)
+        return data;
+    QString tsv = QStringLiteral("Group\tSymbol\tQuantity\tValue\tUnit\n");
+    QString html = QStringLiteral("<table><tr><th>Group</th><th>Symbol</th><th>Quantity</th><th>Value</th>"
+                                  "<th>Unit</th></tr>");
+    for (const TDetailGroup &group : DetailsOf(*Result)) {
+        const QString title = QString::fromStdString(group.Title);
+        for (const TDetailRow &row : group.Rows) {
+            const QStringList cells = {title, Utf8(row.Symbol), Utf8(row.Name), FullValue(row.Value), Utf8(row.Unit)};
+            tsv += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+            html += QStringLiteral("<tr>");
+            for (const QString &cell : cells)
+                html += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
+            html += QStringLiteral("</tr>");
+        }
+    }
+    for (const TWarning &warning : CheckValidity(*Result)) {
+        const QStringList cells = {QStringLiteral("Warning"), QString::fromStdString(warning.Code),
+                                   QString::fromStdString(warning.Gear), QString::fromStdString(warning.Message)};
+        tsv += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : cells)
+            html += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    data->setText(tsv);
+    data->setData(QStringLiteral("text/tab-separated-values"), tsv.toUtf8());
+    data->setHtml(html);
+    return data;
+}
+
+bool TFormDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeDetails && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress)
+            ButtonCopyClick();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormDetails::ButtonCopyClick()
+{
+    if (Result)
+        QApplication::clipboard()->setMimeData(CopyData());
+}

@@ -1,0 +1,197 @@
+// The Details window and the warnings of results mode, driven as a user
+// drives them: menu, shortcut and button, Re-Edit and new runs, Copy.
+
+#include "gear/warnings.h"
+#include "main/formdetails.h"
+#include "tests/formtester.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+class TFormDetailsTest : public TFormTester
+{
+    Q_OBJECT
+
+    TFormDetails *Details() { return Form->findChild<TFormDetails *>(QStringLiteral("FormDetails")); }
+
+    void TypeHelicalExample(const char *beta = "15")
+    {
+        TypeCommonData(QString::fromLatin1(beta).toDouble());
+        Type("EditFacewidthWheel", QStringLiteral("25"));
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        for (const char *gear : {"Pinion", "Wheel"}) {
+            Click(QByteArray("RadioButtonAddendum").append(gear).constData());
+            Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
+        }
+        TypeAll({{"EditRootDiameterPinion", "36.411047"}, {"EditRootDiameterWheel", "77.822094"}});
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
+    }
+    void Start()
+    {
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+    }
+    // The value shown in the row of the group with the symbol.
+    QString Shown(const QString &group, const QString &symbol)
+    {
+        QTreeWidget *tree = Details()->TreeDetails;
+        QString current;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = tree->topLevelItem(i);
+            if (item->isFirstColumnSpanned())
+                current = item->text(0);
+            else if (current == group && item->text(0) == symbol)
+                return item->text(2);
+        }
+        return QStringLiteral("(none)");
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TMessageBox::ClearHistory();
+        ShowNewForm();
+    }
+    void cleanup() { Form.reset(); }
+
+    void OpensFromMenuShortcutAndButtonAndFollowsTheRuns()
+    {
+        QVERIFY(!Form->DetailsMain->isEnabled());
+        QVERIFY(!Form->ButtonDetails->isVisible());
+        TypeHelicalExample();
+        Start();
+        const TResultSet result = *Form->GetLastResult();
+        QVERIFY(Form->DetailsMain->isEnabled());
+        QVERIFY(Form->ButtonDetails->isVisible());
+
+        // The shortcut, from the main window.
+        QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(Details() != nullptr);
+        QTRY_VERIFY(Details()->isVisible());
+        QVERIFY(!Details()->isModal());
+        QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("da")), QStringLiteral("45.4110"));
+        QCOMPARE(Shown(QStringLiteral("Gear pair"), QStringLiteral("a")), QStringLiteral("62.2616"));
+        QCOMPARE(Shown(QStringLiteral("Gear pair"), QString::fromUtf8("αwt")), QStringLiteral("20.9982"));
+        QCOMPARE(Shown(QStringLiteral("Tooth root of the wheel"), QStringLiteral("sFn")),
+                 TFormDetails::FormatDetail(result.Wheel.ToothRootChord));
+        QCOMPARE(Shown(QStringLiteral("Tooth root of the pinion"), QStringLiteral("YS")), QStringLiteral("1.6708"));
+        // Small values keep four significant digits.
+        QCOMPARE(TFormDetails::FormatDetail(0.0012345678), QStringLiteral("0.001235"));
+
+        // Re-Edit empties it; a new run with other data fills it again.
+        Details()->close();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Start();
+        QVERIFY(!Form->DetailsMain->isEnabled());
+        QCOMPARE(Details()->TreeDetails->topLevelItemCount(), 0);
+        Type("EditAddendumPinion", QStringLiteral("2.1"));
+        Start();
+        // From the menu, with the keyboard.
+        QTest::keyClick(Form.get(), Qt::Key_V, Qt::AltModifier);
+        auto *view = Form->findChild<QMenu *>(QStringLiteral("ViewMain"));
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_D);
+        QTRY_VERIFY(Details()->isVisible());
+        QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("ha")), QStringLiteral("2.1000"));
+        QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("da")), QStringLiteral("45.6110"));
+
+        // And the button of results mode.
+        Details()->close();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::mouseClick(Form->ButtonDetails, Qt::LeftButton);
+        QTRY_VERIFY(Details()->isVisible());
+        QVERIFY(Details()->ButtonCopy->isEnabled());
+    }
+
+    void CopyPutsEveryValueInFullOnTheClipboard()
+    {
+        TypeHelicalExample();
+        Start();
+        const TResultSet result = *Form->GetLastResult();
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
+        const QString text = QApplication::clipboard()->text();
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("Group\tSymbol\tQuantity\tValue\tUnit"));
+        const auto full = [](double value) { return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest); };
+        QVERIFY(lines.contains(QStringLiteral("Pinion\tda\tTip diameter\t") + full(result.Pinion.TipDiameter) +
+                               QStringLiteral("\tmm")));
+        // Every value reads back to the same double.
+        int values = 0;
+        for (const QString &line : lines.mid(1)) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.first() == QStringLiteral("Warning"))
+                continue;
+            QCOMPARE(cells.size(), 5);
+            bool ok = false;
+            const double value = cells[3].toDouble(&ok);
+            QVERIFY2(ok, qPrintable(line));
+            QCOMPARE(full(value), cells[3]);
+            ++values;
+        }
+        QVERIFY(values > 50);
+        QVERIFY(text.contains(QStringLiteral("Tooth root of the wheel\tsFn\tTooth root chord\t") +
+                              full(result.Wheel.ToothRootChord)));
+        QCOMPARE(QString::fromUtf8(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/tab-separated-values"))),
+                 text);
+
+        // Ctrl+C in the list copies the whole table too.
+        QApplication::clipboard()->clear();
+        Details()->TreeDetails->setFocus();
+        QTest::keyClick(Details()->TreeDetails, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    // Results mode says at once how many warnings there are and the first.
+    void WarningsAtAGlance()
+    {
+        TypeHelicalExample();
+        Start();
+        QVERIFY(Form->LabelWarningsMain->isVisible());
+        QVERIFY(Form->LabelWarningsMain->text().startsWith(QStringLiteral("No warnings")));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Type("EditHelixAngle", QStringLiteral("35"));
+        Start();
+        const std::vector<TWarning> warnings = CheckValidity(*Form->GetLastResult());
+        QVERIFY(std::any_of(warnings.begin(), warnings.end(),
+                            [](const TWarning &w) { return w.Code == "helix-angle-range"; }));
+        const QString expected = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
+                                                        : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
+                                 QString::fromStdString(warnings.front().Message);
+        QCOMPARE(Form->LabelWarningsMain->toolTip(), expected);
+        const QString shown = Form->LabelWarningsMain->text();
+        QVERIFY2(expected.startsWith(shown.chopped(1)) || shown == expected, qPrintable(shown));
+        QVERIFY(Form->LabelWarningsMain->fontMetrics().horizontalAdvance(shown) <= Form->LabelWarningsMain->width());
+        QVERIFY(ResultsInView());
+        QVERIFY(Form->LabelWarningsMain->geometry().bottom() < Form->centralWidget()->height());
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QVERIFY(Details()->LabelWarnings->text().contains(QString::fromStdString(warnings.front().Message)));
+        // A failed run leaves no results behind.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Click("RadioButtonCenterDistance");
+        Type("EditCenterDistance", QStringLiteral("10"));
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        Start();
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QVERIFY(!Form->GetLastResult());
+        QVERIFY(Form->LabelWarningsMain->text().isEmpty());
+        QCOMPARE(Details()->TreeDetails->topLevelItemCount(), 0);
+    }
+};
+
+int main(int argc, char *argv[]) { return RunFormTest<TFormDetailsTest>(argc, argv); }
+
+#include "formmain_details_tests.moc"
