@@ -1,6 +1,8 @@
 #include "batch/batchformat.h"
 
+#include "gear/details.h"
 #include "gear/resultfields.h"
+#include "gear/warnings.h"
 #include "main/datafile.h"
 #include "main/datafileinput.h"
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -19,19 +22,6 @@ bool IsUnset(double value) { return value == UnsetValue; }
 
 // Degrees for an angle, the value itself otherwise.
 double Shown(double value, TQuantityKind kind) { return kind == TQuantityKind::Angle ? RadiansToDegrees(value) : value; }
-
-const char *UnitOf(TQuantityKind kind)
-{
-    switch (kind) {
-    case TQuantityKind::Length:
-        return "mm";
-    case TQuantityKind::Angle:
-        return "deg";
-    case TQuantityKind::Number:
-        break;
-    }
-    return "-";
-}
 
 // Characters, not bytes: the symbols hold Greek letters.
 std::size_t Width(std::string_view text)
@@ -216,7 +206,8 @@ void AppendJsonResults(std::string &out, const TResultSet &results)
     json.Put("}");
 }
 
-void AppendJsonRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results)
+void AppendJsonRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
+                      const std::vector<TWarning> *warnings)
 {
     out += "{\"file\":";
     AppendJsonString(out, name);
@@ -225,6 +216,21 @@ void AppendJsonRecord(std::string &out, std::string_view name, const std::string
         AppendJsonString(out, *error);
     if (results != nullptr)
         AppendJsonResults(out, *results);
+    if (warnings != nullptr) {
+        out += ",\"warnings\":[";
+        for (const TWarning &warning : *warnings) {
+            if (&warning != &warnings->front())
+                out += ',';
+            out += "{\"code\":";
+            AppendJsonString(out, warning.Code);
+            out += ",\"gear\":";
+            AppendJsonString(out, warning.Gear);
+            out += ",\"message\":";
+            AppendJsonString(out, warning.Message);
+            out += '}';
+        }
+        out += ']';
+    }
     out += "}\n";
 }
 
@@ -281,7 +287,8 @@ void AppendCsvText(std::string &out, std::string_view text)
     out += '"';
 }
 
-void AppendCsvRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results)
+void AppendCsvRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
+                     const std::vector<TWarning> *warnings)
 {
     AppendCsvText(out, name);
     out += error == nullptr ? ",ok" : ",error";
@@ -298,6 +305,13 @@ void AppendCsvRecord(std::string &out, std::string_view name, const std::string 
     out += ',';
     if (error != nullptr)
         AppendCsvText(out, *error);
+    out += ',';
+    if (warnings != nullptr)
+        for (const TWarning &warning : *warnings) {
+            if (&warning != &warnings->front())
+                out += ';';
+            out += warning.Code;
+        }
     out += '\n';
 }
 
@@ -347,55 +361,31 @@ void AppendTextRow(std::string &out, const char *label, double pinion, bool pini
     TrimLine(out);
 }
 
+// The intermediate values, as the Details window lists them.
 void AppendTextDetails(std::string &out, const TResultSet &r)
 {
     constexpr int Decimals = 6;
-    constexpr std::size_t NameWidth = 24;
     constexpr std::size_t SymbolWidth = 7;
-    constexpr std::size_t UnitWidth = 4;
-    constexpr std::size_t Width = 14;
-    const auto header = [&](const char *title, std::initializer_list<const char *> columns) {
+    constexpr std::size_t NameWidth = 46;
+    constexpr std::size_t Width = 16;
+    for (const TDetailGroup &group : DetailsOf(r)) {
         out += "\n  ";
-        AppendPadded(out, title, NameWidth);
-        AppendPadded(out, "symbol", SymbolWidth);
-        AppendPadded(out, "unit", UnitWidth);
-        for (const char *column : columns) {
-            AppendPadded(out, column, Width - 1, true);
+        out += group.Title;
+        out += '\n';
+        for (const TDetailRow &row : group.Rows) {
+            out += "    ";
+            AppendPadded(out, row.Symbol, SymbolWidth);
+            AppendPadded(out, row.Name, NameWidth);
+            AppendTableNumber(out, row.Value, false, Decimals, Width);
             out += ' ';
+            out += row.Unit;
+            TrimLine(out);
         }
-        TrimLine(out);
-    };
-    const auto row = [&](const auto &field, std::initializer_list<double> values) {
-        out += "  ";
-        AppendPadded(out, field.Name, NameWidth);
-        AppendPadded(out, field.Symbol, SymbolWidth);
-        AppendPadded(out, UnitOf(field.Kind), UnitWidth);
-        for (const double value : values)
-            AppendTableNumber(out, IsUnset(value) ? value : Shown(value, field.Kind), false, Decimals, Width);
-        TrimLine(out);
-    };
-
-    header("Tooth root", {"Pinion", "Wheel"});
-    for (const auto &field : ResultFields::ToothRoot)
-        row(field, {r.Pinion.ToothRoot.*field.Member, r.Wheel.ToothRoot.*field.Member});
-    // The section the factors are taken at, and the virtual gear it lies on.
-    for (const auto member : {&TGearResult::ToothRootChord, &TGearResult::BendingMomentArm,
-                              &TGearResult::CriticalFilletRadius, &TGearResult::VirtualNumberOfTeeth,
-                              &TGearResult::VirtualBaseDiameter, &TGearResult::VirtualTipDiameter})
-        for (const auto &field : ResultFields::Gear)
-            if (field.Member == member)
-                row(field, {r.Pinion.*member, r.Wheel.*member});
-    // What the pair gives the tooth root.
-    header("Gear pair", {"Pair"});
-    for (const auto member : {&TGearPairResult::WorkingPressureAngle, &TGearPairResult::TransverseContactRatio,
-                              &TGearPairResult::OverlapRatio, &TGearPairResult::VirtualContactRatio})
-        for (const auto &field : ResultFields::GearPair)
-            if (field.Member == member)
-                row(field, {r.GearPair.*member});
+    }
 }
 
 void AppendTextRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
-                      const TInputSet *input, bool details)
+                      const TInputSet *input, const std::vector<TWarning> *warnings, bool details)
 {
     out.append(name);
     out += '\n';
@@ -439,23 +429,38 @@ void AppendTextRecord(std::string &out, std::string_view name, const std::string
     AppendTableNumber(out, r.GearPair.NormalBaseBacklash, input->Arrangement == first);
     TrimLine(out);
     out += "  * computed\n";
+    if (warnings != nullptr && !warnings->empty()) {
+        out += "  warnings:\n";
+        for (const TWarning &warning : *warnings) {
+            out += "    ";
+            out += warning.Code;
+            out += " (";
+            out += warning.Gear;
+            out += "): ";
+            out += warning.Message;
+            out += '\n';
+        }
+    } else if (warnings != nullptr) {
+        out += "  no warnings\n";
+    }
     if (details)
         AppendTextDetails(out, r);
     out += '\n';
 }
 
+// warnings: those of a computed file, null for a file that was not computed.
 void AppendRecord(std::string &out, std::string_view name, const std::string *error, const TResultSet *results,
-                  const TInputSet *input, const TBatchOptions &options)
+                  const TInputSet *input, const TBatchOptions &options, const std::vector<TWarning> *warnings = nullptr)
 {
     switch (options.Format) {
     case TBatchFormat::Json:
-        AppendJsonRecord(out, name, error, results);
+        AppendJsonRecord(out, name, error, results, warnings);
         break;
     case TBatchFormat::Csv:
-        AppendCsvRecord(out, name, error, results);
+        AppendCsvRecord(out, name, error, results, warnings);
         break;
     case TBatchFormat::Text:
-        AppendTextRecord(out, name, error, results, input, options.Details);
+        AppendTextRecord(out, name, error, results, input, warnings, options.Details);
         break;
     }
 }
@@ -499,7 +504,7 @@ void AppendBatchHeader(const TBatchOptions &options, std::string &out)
         out += ',';
         out += column.Name;
     }
-    out += ",error\n";
+    out += ",error,warnings\n";
 }
 
 std::string CannotOpen(std::string_view name)
@@ -532,7 +537,8 @@ TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text,
     try {
         const TResultSet results = Calculate(input);
         outcome.Ok = true;
-        AppendRecord(out, name, nullptr, &results, &input, options);
+        const std::vector<TWarning> warnings = CheckValidity(results);
+        AppendRecord(out, name, nullptr, &results, &input, options, &warnings);
     } catch (const TCalculationFailure &failure) {
         outcome.Error = failure.what();
         AppendRecord(out, name, &outcome.Error, &failure.Partial, &input, options);

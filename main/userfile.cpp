@@ -1,5 +1,6 @@
 #include "main/userfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,10 +65,16 @@ TUserFileRead ReadUserFile(const std::string &path, std::size_t limit)
         result.Reason = TooLarge(static_cast<unsigned long long>(status.st_size), limit, false);
         return result;
     }
-    // The file may grow while it is read: never take more than limit + 1 bytes.
-    std::string text(limit + 1, '\0');
+    // Room for what the file holds now and one byte more, so that a file that
+    // grew shows; more room only as it keeps growing, never beyond limit + 1.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t got = 0;
-    while (got < text.size()) {
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > limit)
+                break;
+            text.resize(std::min(limit + 1, std::max<std::size_t>(2 * text.size(), 4096)));
+        }
         const ssize_t n = ::read(file.Fd, text.data() + got, text.size() - got);
         if (n < 0) {
             if (errno == EINTR)

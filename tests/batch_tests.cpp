@@ -101,9 +101,9 @@ TEST(BatchRecords, NamesAndMessagesKeepTheLineIntact)
     const std::string quoteAndComma = "a \"b\", c.dat";
     const std::vector<TCase> cases = {
         {TBatchFormat::Csv, quoteAndComma, "bad: \"x\"",
-         "\"a \"\"b\"\", c.dat\",error,,,,,,,,,,,,,,,,,,,,,,\"bad: \"\"x\"\"\"\n"},
-        {TBatchFormat::Csv, "line\nbreak.dat", "no", "\"line\nbreak.dat\",error,,,,,,,,,,,,,,,,,,,,,,no\n"},
-        {TBatchFormat::Csv, " padded.dat", "m", "\" padded.dat\",error,,,,,,,,,,,,,,,,,,,,,,m\n"},
+         "\"a \"\"b\"\", c.dat\",error,,,,,,,,,,,,,,,,,,,,,,\"bad: \"\"x\"\"\",\n"},
+        {TBatchFormat::Csv, "line\nbreak.dat", "no", "\"line\nbreak.dat\",error,,,,,,,,,,,,,,,,,,,,,,no,\n"},
+        {TBatchFormat::Csv, " padded.dat", "m", "\" padded.dat\",error,,,,,,,,,,,,,,,,,,,,,,m,\n"},
         {TBatchFormat::Json, quoteAndComma, "back\\slash\ttab",
          "{\"file\":\"a \\\"b\\\", c.dat\",\"ok\":false,\"error\":\"back\\\\slash\\u0009tab\"}\n"},
         // UTF-8 passes; bytes that are no UTF-8 (a Latin-1 name, an overlong form, a

@@ -21,6 +21,8 @@ foreach(format text csv json)
   kelvo_batch_case(internal_no_cutter_${format} "--format|${format}|internal-wheel.dat")
   kelvo_batch_case(errors_${format} "--format|${format}|${errors}")
   kelvo_batch_case(stdin_${format} "--format=${format}|-" INPUT helical-backlash.dat)
+  # Computed, with data outside the range of the method.
+  kelvo_batch_case(warnings_${format} "--format|${format}|out-of-range.dat|helical-backlash.dat")
 endforeach()
 kelvo_batch_case(details "--details|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
 kelvo_batch_case(default_format "spur-centre-distance.dat")
