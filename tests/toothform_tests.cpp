@@ -1,0 +1,623 @@
+// The tooth drawing against the tooth-root numbers: the critical chord is sFn
+// long, the load line crosses the centre line hFe from it, the fillet's
+// circle of curvature there has radius rhoF; the outline is made of the
+// involute of the virtual base circle, the tip and root circles and the
+// envelope of the rack's tip rounding, which the tests rebuild from the
+// rolling rack on their own. And the SVG of a drawing, read back.
+
+#include "gear/calculation.h"
+#include "gear/toothform.h"
+#include "main/toothsvg.h"
+#include "workedexamples.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WorkedExamples::Gear;
+
+// The worked examples' rack (mn = 2, alpha n = 20 degrees), the pair at zero
+// normal base backlash.
+TInputSet Pair(double betaDegrees, const TGearInput &pinion, const TGearInput &wheel)
+{
+    TInputSet input = WorkedExamples::Rack(betaDegrees);
+    input.Pinion = pinion;
+    input.Wheel = wheel;
+    input.Arrangement = TEntered::Second;
+    input.NormalBaseBacklash = 0;
+    return input;
+}
+
+TInputSet UndercutPinion() { return Pair(0, Gear(8, 0, 20), Gear(40, 0, 20)); }
+TInputSet LargeShift()
+{
+    TInputSet input = Pair(20, Gear(18, 0.8, 40), Gear(45, -0.8, 40));
+    input.NormalModule = 5;
+    for (TGearInput *g : {&input.Pinion, &input.Wheel}) {
+        g->Addendum = 5;
+        g->Deddendum = 6.25;
+        g->RootFilletRadius = 1.9;
+    }
+    return input;
+}
+// Shifted so far that its flanks meet below the tip circle.
+TInputSet PointedPinion() { return Pair(0, Gear(10, 1.0, 20), Gear(40, 0, 20)); }
+TInputSet ResidualUndercut()
+{
+    TInputSet input = WorkedExamples::SpurCentreDistance();
+    input.Pinion.ResidualFilletUndercut = 0.1;
+    input.Wheel.ResidualFilletUndercut = 0.05;
+    return input;
+}
+// A tip rounding larger than the rack's tip allows (E < 0).
+TInputSet OverlappingRoundings()
+{
+    TInputSet input = WorkedExamples::SpurCentreDistance();
+    input.Pinion.RootFilletRadius = 1.0;
+    input.Wheel.RootFilletRadius = 1.0;
+    return input;
+}
+
+struct TCase
+{
+    const char *Name;
+    TInputSet Input;
+    bool Wheel;
+};
+
+std::vector<TCase> Cases()
+{
+    std::vector<TCase> cases;
+    const std::pair<const char *, TInputSet> inputs[] = {
+        {"worked spur", WorkedExamples::SpurCentreDistance()},
+        {"worked helical", WorkedExamples::HelicalBacklash()},
+        {"worked shifted", WorkedExamples::ShiftedTransverseBacklash()},
+        {"worked internal", WorkedExamples::InternalWheel()},
+        {"undercut z = 8", UndercutPinion()},
+        {"large shift x = +0.8/-0.8", LargeShift()},
+        {"residual undercut", ResidualUndercut()},
+        {"pointed z = 10, x = +1.0", PointedPinion()},
+    };
+    for (const auto &[name, input] : inputs)
+        for (bool wheel : {false, true})
+            cases.push_back({name, input, wheel});
+    return cases;
+}
+
+std::string CaseName(const TCase &c) { return std::string(c.Name) + (c.Wheel ? ", wheel" : ", pinion"); }
+void PrintTo(const TCase &c, std::ostream *os) { *os << CaseName(c); }
+
+TPoint Minus(TPoint a, TPoint b) { return {a.X - b.X, a.Y - b.Y}; }
+double Dot(TPoint a, TPoint b) { return a.X * b.X + a.Y * b.Y; }
+double Cross(TPoint a, TPoint b) { return a.X * b.Y - a.Y * b.X; }
+double Length(TPoint a) { return std::hypot(a.X, a.Y); }
+double Involute(double a) { return std::tan(a) - a; }
+
+// The basic rack rolling on the reference circle of the virtual gear, built
+// here from the numbers of the result alone: the centre M of its tip rounding
+// right of the tooth, at (pi mn / 2 - E, G mn) from the tooth centre line and
+// the rolling line, traces a trochoid, and the fillet is where the rounding
+// touches its envelope: rho from M, on the line through M and the pitch point.
+struct TRack
+{
+    double Mn, An, Rho, R, Sigma, U, V, Dn;
+
+    TRack(const TResultSet &result, const TGearResult &g)
+    {
+        Mn = result.BasicRack.NormalModule;
+        An = result.BasicRack.NormalPressureAngle;
+        Rho = g.ToothRoot.FilletRadius;
+        R = g.VirtualNumberOfTeeth * Mn / 2; // negative inside an internal wheel
+        Sigma = R < 0 ? -1 : 1;
+        U = Pi / 2 * Mn - g.ToothRoot.AuxiliaryE;
+        V = g.ToothRoot.AuxiliaryG * Mn;
+        Dn = g.VirtualReferenceDiameter;
+    }
+    // The vector (a, b) of the rack after the gear turned by phi, y outward
+    // (an internal wheel mirrored).
+    TPoint Turned(double phi, double a, double b) const
+    {
+        const double c = std::cos(phi), s = std::sin(phi);
+        return {a * c - b * s, Sigma * (a * s + b * c)};
+    }
+    TPoint InDrawing(TPoint fromCentre) const { return {fromCentre.X, fromCentre.Y - Dn / 2}; }
+    // M with its first and second derivative.
+    TPoint M(double phi) const { return InDrawing(Turned(phi, U + R * phi, R + V)); }
+    TPoint M1(double phi) const { return Turned(phi, R - (R + V), U + R * phi); }
+    TPoint M2(double phi) const { return Turned(phi, -(U + R * phi), 2 * R - (R + V)); }
+    TPoint PitchPoint(double phi) const { return InDrawing(Turned(phi, 0, R)); }
+    // Where the rounding touches the envelope: on its line through the pitch
+    // point, on the side that faces the gear, towards the rack's tip line.
+    TPoint Touching(double phi) const
+    {
+        const TPoint m = M(phi), line = Minus(m, PitchPoint(phi));
+        const double k = (Dot(line, Turned(phi, 0, 1)) > 0 ? -Rho : Rho) / Length(line);
+        return {m.X + k * line.X, m.Y + k * line.Y};
+    }
+
+    // The turns at which p lies on a normal of the trochoid, (p - M) . M' = 0:
+    // a scan over two pitches each way, refined by Newton.
+    std::vector<double> Normals(TPoint p) const
+    {
+        constexpr int Steps = 2000;
+        const double range = 2 * 2 * Pi / std::fabs(2 * R / Mn); // two pitches
+        const auto g = [&](double phi) { return Dot(Minus(p, M(phi)), M1(phi)); };
+        std::vector<double> found;
+        double a = -range, ga = g(a);
+        for (int i = 1; i <= Steps; ++i) {
+            const double b = range * (2.0 * i / Steps - 1), gb = g(b);
+            if ((ga > 0) != (gb > 0)) {
+                double phi = 0.5 * (a + b);
+                for (int k = 0; k < 60; ++k) {
+                    const double step = g(phi) / (Dot(Minus(p, M(phi)), M2(phi)) - Dot(M1(phi), M1(phi)));
+                    phi -= step;
+                    if (std::fabs(step) < 1e-16)
+                        break;
+                }
+                found.push_back(phi);
+            }
+            a = b;
+            ga = gb;
+        }
+        return found;
+    }
+    // Nearest the rounding's centre comes to p while the rack rolls by.
+    double Clearance(TPoint p) const
+    {
+        double least = INFINITY;
+        for (double phi : Normals(p))
+            least = std::min(least, Length(Minus(p, M(phi))));
+        return least;
+    }
+    // How deep p lies in the straight part of the rack flank that meets the
+    // rounding, at the deepest turn of a scan over two pitches each way.
+    double FlankPenetration(TPoint p) const
+    {
+        const double kU = U - Rho * std::cos(An), kV = V - Rho * std::sin(An); // where flank and rounding meet
+        const double x = p.X, y = Sigma * (p.Y + Dn / 2);
+        double deepest = -INFINITY;
+        constexpr int Steps = 4000;
+        const double range = 2 * 2 * Pi / std::fabs(2 * R / Mn);
+        for (int i = 0; i <= Steps; ++i) {
+            const double phi = range * (2.0 * i / Steps - 1), c = std::cos(phi), s = std::sin(phi);
+            const double u = x * c + y * s - R * phi, v = -x * s + y * c - R;
+            if (v >= kV && u <= Pi / 2 * Mn)
+                deepest = std::max(deepest, (u - kU) * std::cos(An) + (v - kV) * std::sin(An));
+        }
+        return deepest;
+    }
+    // The turn at which the rounding touches nearest to p.
+    double Generating(TPoint p) const
+    {
+        double best = NAN, bestDistance = INFINITY;
+        for (double phi : Normals(p)) {
+            const double d = Length(Minus(p, Touching(phi)));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = phi;
+            }
+        }
+        return best;
+    }
+    double OffFillet(TPoint p) const { return Length(Minus(p, M(Generating(p)))) - Rho; }
+    // Centre of curvature of the trochoid, which an offset curve shares.
+    TPoint CurvatureCentre(double phi) const
+    {
+        const TPoint d1 = M1(phi), d2 = M2(phi);
+        const double k = Dot(d1, d1) / Cross(d1, d2);
+        const TPoint m = M(phi);
+        return {m.X - k * d1.Y, m.Y + k * d1.X};
+    }
+};
+
+// A point of the right half as radius and angle from the centre line.
+struct TPolar
+{
+    double R, A;
+};
+TPolar Polar(const TToothDrawing &d, TPoint p)
+{
+    const TPoint v = Minus(p, d.Centre);
+    return {Length(v), std::atan2(v.X, v.Y)};
+}
+
+// How far p lies off the involute flank of the base circle whose tooth is, at
+// the reference circle, as thick as the rack's space there: (pi/2 + 2 x tan
+// alpha n) / |zn| is the half angle. The involute's normal touches the base
+// circle, so an angle off it is rb times that angle away from it.
+double OffFlank(const TToothDrawing &d, const TResultSet &r, const TGearResult &g, TPoint p)
+{
+    const double an = r.BasicRack.NormalPressureAngle;
+    const double sigma = d.Internal ? -1 : 1;
+    const double psi0 = (Pi / 2 + 2 * g.RackShiftCoefficient * std::tan(an)) / std::fabs(g.VirtualNumberOfTeeth);
+    const TPolar q = Polar(d, p);
+    const double rb = g.VirtualBaseDiameter / 2;
+    const double expected = psi0 + sigma * (Involute(an) - Involute(std::acos(rb / q.R)));
+    return rb * (std::fabs(q.A) - expected);
+}
+
+class ToothDrawingCase : public testing::TestWithParam<TCase>
+{
+protected:
+    void SetUp() override
+    {
+        Result = Calculate(GetParam().Input);
+        G = GetParam().Wheel ? &Result.Wheel : &Result.Pinion;
+        Drawing = ToothDrawing(Result, GetParam().Wheel);
+        Mn = Result.BasicRack.NormalModule;
+        HalfPitch = Pi / std::fabs(G->VirtualNumberOfTeeth);
+    }
+    // Points of the drawn tooth (not its neighbours) right of its centre line.
+    std::vector<std::size_t> RightHalf() const
+    {
+        std::vector<std::size_t> indices;
+        for (std::size_t i = 0; i < Drawing.Outline.size(); ++i) {
+            const TPolar p = Polar(Drawing, Drawing.Outline[i]);
+            if (p.A >= 0 && p.A <= HalfPitch * (1 + 1e-12))
+                indices.push_back(i);
+        }
+        return indices;
+    }
+    // The gear's tip is thinner than nothing.
+    bool Pointed() const { return G->TipToothThickness <= 0; }
+    bool IsVertex(TPoint p) const
+    {
+        for (TPoint q : Drawing.Outline)
+            if (q.X == p.X && q.Y == p.Y)
+                return true;
+        return false;
+    }
+
+    TResultSet Result;
+    const TGearResult *G = nullptr;
+    TToothDrawing Drawing;
+    double Mn = 0, HalfPitch = 0;
+};
+
+TEST_P(ToothDrawingCase, CriticalChordIsSFnLongAndTouchesTheFilletsAtTheTangentAngle)
+{
+    const TToothDrawing &d = Drawing;
+    EXPECT_NEAR(Length(Minus(d.CriticalRight, d.CriticalLeft)), G->ToothRootChord, 1e-9 * Mn);
+    EXPECT_EQ(d.CriticalLeft.X, -d.CriticalRight.X);
+    EXPECT_EQ(d.CriticalLeft.Y, d.CriticalRight.Y);
+    EXPECT_TRUE(IsVertex(d.CriticalRight));
+    EXPECT_TRUE(IsVertex(d.CriticalLeft));
+
+    // On the envelope of the tip rounding, where its tangent is inclined at
+    // 30 degrees to the centre line (60 degrees inside an internal wheel).
+    const TRack rack(Result, *G);
+    const double phi = rack.Generating(d.CriticalRight);
+    EXPECT_NEAR(Length(Minus(d.CriticalRight, rack.Touching(phi))), 0, 1e-9 * Mn);
+    const TPoint tangent = rack.M1(phi);
+    const double inclination = std::atan2(std::fabs(tangent.X), std::fabs(tangent.Y));
+    EXPECT_NEAR(inclination, d.Internal ? Pi / 3 : Pi / 6, 1e-9);
+    // The tooth widens towards its root across the chord.
+    EXPECT_EQ(tangent.X * tangent.Y < 0, !d.Internal) << "tangent " << tangent.X << ", " << tangent.Y;
+}
+
+TEST_P(ToothDrawingCase, LoadLineMeetsTheCentreLineHFeFromTheChordAlongTheLineOfAction)
+{
+    const TToothDrawing &d = Drawing;
+    const TPoint direction{std::cos(d.LoadDirection), std::sin(d.LoadDirection)};
+    const TPoint crossing = d.LoadLineOnCentreLine;
+    EXPECT_EQ(crossing.X, 0);
+    EXPECT_NEAR(Cross(Minus(crossing, d.LoadPoint), direction), 0, 1e-12 * Mn);
+    EXPECT_GT(Dot(Minus(crossing, d.LoadPoint), direction), 0);
+    EXPECT_NEAR(std::fabs(crossing.Y - d.CriticalRight.Y), G->BendingMomentArm, 1e-9 * Mn);
+    // The load point: on the circle den, on the flank, and a point of the outline.
+    EXPECT_NEAR(Length(Minus(d.LoadPoint, d.Centre)), G->ToothRoot.LoadPointDiameter / 2, 1e-9 * Mn);
+    EXPECT_NEAR(OffFlank(d, Result, *G, d.LoadPoint), 0, 1e-9 * Mn);
+    EXPECT_TRUE(IsVertex(d.LoadPoint));
+    // Along the flank normal, which touches the base circle.
+    EXPECT_NEAR(std::fabs(Cross(Minus(d.Centre, d.LoadPoint), direction)), G->VirtualBaseDiameter / 2, 1e-9 * Mn);
+    // The angle to the normal of the centre line is alpha Fen.
+    EXPECT_NEAR(std::atan(std::fabs(direction.Y / direction.X)), G->ToothRoot.LoadDirectionAngle, 1e-12);
+}
+
+TEST_P(ToothDrawingCase, FilletCurvatureAtTheCriticalPointIsRhoF)
+{
+    const TToothDrawing &d = Drawing;
+    const TRack rack(Result, *G);
+    const TPoint centre = rack.CurvatureCentre(rack.Generating(d.CriticalRight));
+    EXPECT_NEAR(Length(Minus(centre, d.CriticalRight)), G->CriticalFilletRadius, 1e-9 * Mn);
+    EXPECT_NEAR(d.FilletCentre.X, centre.X, 1e-9 * Mn);
+    EXPECT_NEAR(d.FilletCentre.Y, centre.Y, 1e-9 * Mn);
+    EXPECT_EQ(d.FilletRadius, G->CriticalFilletRadius);
+}
+
+TEST_P(ToothDrawingCase, OutlineLiesOnItsCurvesWithinTheChordTolerance)
+{
+    const TToothDrawing &d = Drawing;
+    const TRack rack(Result, *G);
+    const double tipRadius = G->VirtualTipDiameter / 2;
+    // The virtual gear's root circle, as its tip circle: dn + df - d.
+    const double rootRadius = (G->VirtualReferenceDiameter + G->RootDiameter - G->ReferenceDiameter) / 2;
+    EXPECT_NEAR(d.RootRadius, rootRadius, 1e-12 * Mn);
+    EXPECT_NEAR(d.TipRadius, (G->VirtualReferenceDiameter + G->TipDiameter - G->ReferenceDiameter) / 2, 1e-12 * Mn);
+    ASSERT_EQ(d.Part.size(), d.Outline.size());
+
+    int counts[4] = {};
+    const std::vector<std::size_t> half = RightHalf();
+    for (std::size_t i : half) {
+        const TPoint p = d.Outline[i];
+        const TOutlinePart part = d.Part[i];
+        ++counts[static_cast<int>(part)];
+        const double radius = Polar(d, p).R;
+        switch (part) {
+        case TOutlinePart::Tip: EXPECT_NEAR(radius, tipRadius, 1e-9 * Mn) << i; break;
+        case TOutlinePart::Root: EXPECT_NEAR(radius, rootRadius, 1e-9 * Mn) << i; break;
+        case TOutlinePart::Flank: EXPECT_NEAR(OffFlank(d, Result, *G, p), 0, 1e-9 * Mn) << i; break;
+        case TOutlinePart::Fillet:
+            EXPECT_NEAR(Length(Minus(p, rack.Touching(rack.Generating(p)))), 0, 1e-9 * Mn) << i;
+            break;
+        }
+        // The rack never cuts into the tooth it leaves. Not so for the rack
+        // that the calculation lets roll inside an internal wheel, which
+        // would cut the wheel's teeth away from the pitch point; and a
+        // residual undercut is left by a rack flank that lies further in
+        // than the finished involute.
+        if (!d.Internal) {
+            if (part != TOutlinePart::Flank || G->ResidualFilletUndercut <= 0) {
+                EXPECT_GE(rack.Clearance(p), rack.Rho - 1e-9 * Mn) << i;
+            }
+            if (G->ResidualFilletUndercut == 0) {
+                EXPECT_LE(rack.FlankPenetration(p), 1e-9 * Mn) << i;
+            }
+        }
+    }
+    EXPECT_GT(counts[static_cast<int>(TOutlinePart::Fillet)], 10);
+    EXPECT_GT(counts[static_cast<int>(TOutlinePart::Flank)], 10);
+    if (!Pointed()) {
+        EXPECT_GT(counts[static_cast<int>(TOutlinePart::Tip)], 1);
+    }
+
+    // Between two points of one curve, the chord stays close to the curve.
+    for (std::size_t k = 0; k + 1 < half.size(); ++k) {
+        const std::size_t i = half[k];
+        if (half[k + 1] != i + 1 || d.Part[i] != d.Part[i + 1])
+            continue;
+        const TPoint a = d.Outline[i], b = d.Outline[i + 1];
+        const TPoint m{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+        if (d.Part[i] == TOutlinePart::Fillet) {
+            EXPECT_LE(std::fabs(rack.OffFillet(m)), 1e-5 * Mn) << i;
+        } else if (d.Part[i] == TOutlinePart::Flank) {
+            EXPECT_LE(std::fabs(OffFlank(d, Result, *G, m)), 1e-5 * Mn) << i;
+        }
+    }
+}
+
+TEST_P(ToothDrawingCase, RootAndTipBoundTheOutline)
+{
+    const TToothDrawing &d = Drawing;
+    double lowest = INFINITY, highest = -INFINITY; // radii, outward for an internal wheel too
+    for (TPoint p : d.Outline) {
+        const double r = Polar(d, p).R;
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+    }
+    const double tip = d.Internal ? lowest : highest;
+    const double root = d.Internal ? highest : lowest;
+    if (!Pointed()) {
+        EXPECT_NEAR(tip, d.TipRadius, 1e-9 * Mn);
+    } else {
+        // The flanks meet on the centre line, short of the tip circle.
+        EXPECT_EQ(std::count(d.Part.begin(), d.Part.end(), TOutlinePart::Tip), 0);
+        EXPECT_LT(tip, d.TipRadius - 0.01 * Mn);
+        const TPoint top = d.Outline[d.Outline.size() / 2];
+        EXPECT_EQ(top.X, 0);
+        EXPECT_NEAR(Polar(d, top).R, tip, 1e-12 * Mn);
+        EXPECT_NEAR(OffFlank(d, Result, *G, top), 0, 1e-9 * Mn);
+    }
+    EXPECT_NEAR(root, d.RootRadius, 1e-9 * Mn);
+    // The fillet runs down to the root circle.
+    for (std::size_t i = 1; i < d.Outline.size(); ++i) {
+        if (d.Part[i - 1] == TOutlinePart::Fillet && d.Part[i] == TOutlinePart::Root) {
+            EXPECT_NEAR(Polar(d, d.Outline[i - 1]).R, d.RootRadius, 1e-9 * Mn) << i;
+        }
+    }
+    // Form circle between root and tip; the flank starts there.
+    EXPECT_GT((d.FormRadius - d.RootRadius) * (d.TipRadius - d.FormRadius), 0);
+}
+
+TEST_P(ToothDrawingCase, OutlineIsThreeTeethSymmetricAndSimple)
+{
+    const TToothDrawing &d = Drawing;
+    const std::vector<TPoint> &o = d.Outline;
+    ASSERT_GT(o.size(), 100u);
+    // From the middle of one space to the middle of another, three pitches apart.
+    EXPECT_NEAR(Polar(d, o.front()).A, -3 * HalfPitch, 1e-12);
+    EXPECT_NEAR(Polar(d, o.back()).A, 3 * HalfPitch, 1e-12);
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const TPoint m = o[o.size() - 1 - i];
+        EXPECT_NEAR(o[i].X, -m.X, 1e-12 * Mn) << i;
+        EXPECT_NEAR(o[i].Y, m.Y, 1e-12 * Mn) << i;
+        if (HasFailure())
+            break;
+    }
+    // No segment crosses another, and none has length 0.
+    for (std::size_t i = 0; i + 1 < o.size(); ++i) {
+        ASSERT_GT(Length(Minus(o[i + 1], o[i])), 0) << i;
+        for (std::size_t j = i + 2; j + 1 < o.size(); ++j) {
+            const TPoint a = o[i], b = o[i + 1], c = o[j], e = o[j + 1];
+            if (std::max(a.X, b.X) < std::min(c.X, e.X) || std::max(c.X, e.X) < std::min(a.X, b.X) ||
+                std::max(a.Y, b.Y) < std::min(c.Y, e.Y) || std::max(c.Y, e.Y) < std::min(a.Y, b.Y))
+                continue;
+            const double d1 = Cross(Minus(b, a), Minus(c, a)), d2 = Cross(Minus(b, a), Minus(e, a));
+            const double d3 = Cross(Minus(e, c), Minus(a, c)), d4 = Cross(Minus(e, c), Minus(b, c));
+            ASSERT_FALSE(d1 * d2 < 0 && d3 * d4 < 0) << "segments " << i << " and " << j << " cross";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToothDrawingCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<TCase> &info) {
+                             std::string name = CaseName(info.param);
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// ------------------------------------------------------------ SVG
+
+// The value of attribute name in the element with the given id.
+std::string Attribute(const std::string &svg, const std::string &id, const std::string &name)
+{
+    const std::size_t at = svg.find("id=\"" + id + "\"");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = svg.rfind('<', at);
+    const std::size_t end = svg.find('>', at);
+    const std::string element = svg.substr(start, end - start);
+    const std::size_t a = element.find(" " + name + "=\"");
+    if (a == std::string::npos)
+        return {};
+    const std::size_t from = a + name.size() + 3;
+    return element.substr(from, element.find('"', from) - from);
+}
+
+double Number(const std::string &text)
+{
+    double v = NAN;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(r.ec, std::errc()) << text;
+    EXPECT_EQ(r.ptr, text.data() + text.size()) << text;
+    return v;
+}
+
+std::size_t Count(const std::string &text, const std::string &what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ToothSvg, NamedElementsCarryTheDrawingsNumbers)
+{
+    for (const auto &[input, wheel] :
+         {std::pair{WorkedExamples::SpurCentreDistance(), false}, std::pair{WorkedExamples::InternalWheel(), true}}) {
+        const TResultSet r = Calculate(input);
+        const TGearResult &g = wheel ? r.Wheel : r.Pinion;
+        const TToothDrawing d = ToothDrawing(r, wheel);
+        const std::string svg = ToothSvg(d, "Example <1> & \"more\"");
+        const double mn = r.BasicRack.NormalModule;
+
+        for (const char *id : {"outline", "critical-chord", "load-line", "fillet-circle", "tip-circle", "root-circle"})
+            EXPECT_EQ(Count(svg, std::string("id=\"") + id + "\""), 1u) << id;
+        const TPoint a{Number(Attribute(svg, "critical-chord", "x1")), Number(Attribute(svg, "critical-chord", "y1"))};
+        const TPoint b{Number(Attribute(svg, "critical-chord", "x2")), Number(Attribute(svg, "critical-chord", "y2"))};
+        EXPECT_NEAR(Length(Minus(a, b)), g.ToothRootChord, 1e-9 * mn);
+        EXPECT_EQ(a.X, d.CriticalLeft.X);
+        EXPECT_EQ(b.Y, d.CriticalRight.Y);
+        EXPECT_EQ(Number(Attribute(svg, "fillet-circle", "r")), g.CriticalFilletRadius);
+        EXPECT_EQ(Number(Attribute(svg, "fillet-circle", "cx")), d.FilletCentre.X);
+        EXPECT_EQ(Number(Attribute(svg, "tip-circle", "r")), g.VirtualTipDiameter / 2);
+        EXPECT_EQ(Number(Attribute(svg, "tip-circle", "cy")), -g.VirtualReferenceDiameter / 2);
+        EXPECT_EQ(Number(Attribute(svg, "root-circle", "r")), d.RootRadius);
+        // The load line runs from the load point to the centre line, hFe from the chord.
+        EXPECT_EQ(Number(Attribute(svg, "load-line", "x1")), d.LoadPoint.X);
+        EXPECT_EQ(Number(Attribute(svg, "load-line", "x2")), 0);
+        EXPECT_NEAR(std::fabs(Number(Attribute(svg, "load-line", "y2")) - a.Y), g.BendingMomentArm, 1e-9 * mn);
+
+        // The outline's points, to a nanometre.
+        std::istringstream points(Attribute(svg, "outline", "points"));
+        std::string pair;
+        std::size_t n = 0;
+        while (points >> pair) {
+            const std::size_t comma = pair.find(',');
+            ASSERT_NE(comma, std::string::npos) << pair;
+            ASSERT_LT(n, d.Outline.size());
+            EXPECT_NEAR(Number(pair.substr(0, comma)), d.Outline[n].X, 5e-7) << n;
+            EXPECT_NEAR(Number(pair.substr(comma + 1)), d.Outline[n].Y, 5e-7) << n;
+            ++n;
+        }
+        EXPECT_EQ(n, d.Outline.size());
+
+        // Millimetres, y up inside the drawing's group; the title escaped.
+        EXPECT_EQ(Attribute(svg, "drawing", "transform"), "scale(1,-1)");
+        EXPECT_NE(svg.find("<title>Example &lt;1&gt; &amp; &quot;more&quot;</title>"), std::string::npos);
+        const std::size_t svgTag = svg.find("<svg");
+        const std::string head = svg.substr(svgTag, svg.find('>', svgTag) - svgTag);
+        const auto attribute = [&](const char *name) {
+            const std::size_t at = head.find(std::string(" ") + name + "=\"") + std::string(name).size() + 3;
+            return head.substr(at, head.find('"', at) - at);
+        };
+        std::istringstream viewBox(attribute("viewBox"));
+        double vx, vy, vw, vh;
+        ASSERT_TRUE(viewBox >> vx >> vy >> vw >> vh);
+        EXPECT_EQ(attribute("width"), attribute("width").substr(0, attribute("width").size() - 2) + "mm");
+        EXPECT_NEAR(Number(attribute("width").substr(0, attribute("width").size() - 2)), vw, 1e-6);
+        EXPECT_NEAR(Number(attribute("height").substr(0, attribute("height").size() - 2)), vh, 1e-6);
+        // Every point of the outline is in view (y flipped by the group).
+        for (TPoint p : d.Outline) {
+            EXPECT_GE(p.X, vx);
+            EXPECT_LE(p.X, vx + vw);
+            EXPECT_GE(-p.Y, vy);
+            EXPECT_LE(-p.Y, vy + vh);
+        }
+    }
+}
+
+// A decimal comma in the program's locale must not reach the file.
+struct TCommaPunct : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(ToothSvg, NumbersIgnoreTheLocale)
+{
+    const TResultSet r = Calculate(WorkedExamples::HelicalBacklash());
+    const TToothDrawing d = ToothDrawing(r, false);
+    const std::string plain = ToothSvg(d, "pinion");
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new TCommaPunct));
+    const std::string comma = ToothSvg(d, "pinion");
+    std::locale::global(previous);
+    EXPECT_EQ(plain, comma);
+    EXPECT_EQ(Number(Attribute(comma, "fillet-circle", "r")), r.Pinion.CriticalFilletRadius);
+}
+
+TEST(ToothSvg, RefusesAnEmptyDrawing) { EXPECT_THROW(ToothSvg(TToothDrawing{}, "x"), std::invalid_argument); }
+
+// ------------------------------------------------------------ no drawing
+
+TEST(ToothDrawing, NeedsTheToothRootValuesOfItsGear)
+{
+    EXPECT_THROW(ToothDrawing(TResultSet{}, false), TCalculationError);
+    // A run that ended in the wheel's tooth root (a cutter whose fillet
+    // correction does not exist): the pinion can be drawn, the wheel not.
+    TInputSet input = WorkedExamples::InternalWheel();
+    input.Wheel.RackShiftCoefficientCutter = -5;
+    try {
+        Calculate(input);
+        FAIL() << "the calculation should fail";
+    } catch (const TCalculationFailure &failure) {
+        ASSERT_EQ(failure.Stage, TCalculationStage::WheelToothRoot);
+        EXPECT_THROW(ToothDrawing(failure.Partial, true), TCalculationError);
+        EXPECT_NO_THROW(ToothDrawing(failure.Partial, false));
+    }
+}
+
+TEST(ToothDrawing, RefusesARackWhoseTipRoundingsOverlap)
+{
+    // The calculation gives numbers for it; no rack tooth has this form.
+    const TResultSet r = Calculate(OverlappingRoundings());
+    ASSERT_LT(r.Pinion.ToothRoot.AuxiliaryE, 0);
+    try {
+        ToothDrawing(r, false);
+        FAIL() << "the drawing should be refused";
+    } catch (const TCalculationError &error) {
+        EXPECT_NE(std::string(error.what()).find("fillet radius of its basic rack is too large"), std::string::npos)
+            << error.what();
+    }
+}
+
+} // namespace
