@@ -3,6 +3,7 @@
 #include "main/controls.h"
 #include "main/fieldstates.h"
 #include "main/formdetails.h"
+#include "main/formtoothroot.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
 
@@ -376,10 +377,15 @@ void TFormMain::CreateControls()
     ButtonStartCalculations->setFocusPolicy(Qt::StrongFocus);
 
     // Results mode: the way to the intermediate values, and the warnings at a glance.
-    ButtonDetails = Place(new QPushButton(QStringLiteral("Details..."), client), "ButtonDetails", 408, 450, 120, 22);
-    ButtonDetails->setFocusPolicy(Qt::StrongFocus);
-    ButtonDetails->hide();
+    ButtonDetails = Place(new QPushButton(QStringLiteral("Details..."), client), "ButtonDetails", 408, 450, 100, 22);
+    ButtonToothRoot =
+        Place(new QPushButton(QStringLiteral("Tooth Root..."), client), "ButtonToothRoot", 517, 450, 100, 22);
+    for (QPushButton *button : {ButtonDetails, ButtonToothRoot}) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->hide();
+    }
     connect(ButtonDetails, &QPushButton::clicked, this, &TFormMain::DetailsMainClick);
+    connect(ButtonToothRoot, &QPushButton::clicked, this, &TFormMain::ToothRootMainClick);
     LabelWarningsMain = Place(new QLabel(client), "LabelWarningsMain", 16, 611, 601, 16);
     LabelWarningsMain->setTextFormat(Qt::PlainText);
     connect(ButtonStartCalculations, &QPushButton::clicked, this, &TFormMain::ButtonStartCalculationsClick);
@@ -442,6 +448,8 @@ void TFormMain::CreateMenu()
     view->setObjectName(QStringLiteral("ViewMain"));
     DetailsMain = add(view, "DetailsMain", "&Details...", &TFormMain::DetailsMainClick);
     DetailsMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ToothRootMain = add(view, "ToothRootMain", "Tooth &Root...", &TFormMain::ToothRootMainClick);
+    ToothRootMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMain"));
     // The About window belongs to the application shell, which connects it.
@@ -1007,8 +1015,10 @@ void TFormMain::StartCalculations()
 // warnings line of results mode.
 void TFormMain::ShowResultControls()
 {
-    DetailsMain->setEnabled(LastResult.has_value());
-    ButtonDetails->setVisible(LastResult.has_value());
+    for (QAction *action : {DetailsMain, ToothRootMain})
+        action->setEnabled(LastResult.has_value());
+    for (QPushButton *button : {ButtonDetails, ButtonToothRoot})
+        button->setVisible(LastResult.has_value());
     if (!LastResult) {
         LabelWarningsMain->clear();
         LabelWarningsMain->setToolTip(QString());
@@ -1029,6 +1039,18 @@ void TFormMain::ShowResultControls()
     }
     if (FormDetails)
         FormDetails->ShowResult(LastResult);
+    if (FormToothRoot)
+        FormToothRoot->ShowResult(LastResult);
+}
+
+void TFormMain::ToothRootMainClick()
+{
+    if (!FormToothRoot)
+        FormToothRoot = new TFormToothRoot(this);
+    FormToothRoot->ShowResult(LastResult);
+    FormToothRoot->show();
+    FormToothRoot->raise();
+    FormToothRoot->activateWindow();
 }
 
 void TFormMain::DetailsMainClick()

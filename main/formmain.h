@@ -15,6 +15,7 @@
 
 class QAction;
 class TFormDetails;
+class TFormToothRoot;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -145,6 +146,7 @@ private:
     void SaveAsMainClick();
     void ExitMainClick();
     void DetailsMainClick();
+    void ToothRootMainClick();
     void ShowResultControls();
     void FormCreate();
     void FormClose();
@@ -164,6 +166,7 @@ private:
     bool Modified = false;
     std::optional<TResultSet> LastResult;
     QPointer<TFormDetails> FormDetails;
+    QPointer<TFormToothRoot> FormToothRoot;
 
     // The position the window was asked to take at start-up, and the frame
     // margins known when it was placed.
@@ -255,7 +258,9 @@ public:
     QAction *SaveAsMain;
     QAction *ExitMain;
     QAction *DetailsMain;
+    QAction *ToothRootMain;
     QPushButton *ButtonDetails;
+    QPushButton *ButtonToothRoot;
     QLabel *LabelWarningsMain;
     QAction *AboutMain;
 

@@ -5,6 +5,7 @@
 #include "main/datafileinput.h"
 #include "main/formmain.h"
 #include "main/positionfile.h"
+#include "main/savefile.h"
 #include "main/userfile.h"
 #include "main/programstrings.h"
 #include "main/messagebox.h"
@@ -30,30 +31,6 @@ const QString Caption = QStringLiteral("Kelvo Calculator");
 const QStringList DataFileFilters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-// Writes text to a temporary file beside path and renames it over path only
-// when every byte reached the disk. Unbuffered: QSaveFile would otherwise
-// keep the bytes until commit(), whose failed flush it does not notice, and
-// replace the old file with an empty one on a full disk.
-bool SaveText(const QString &path, const std::string &text, QString &error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
-    }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 

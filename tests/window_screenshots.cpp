@@ -60,6 +60,13 @@ public:
             return 1;
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-details.png"), details);
+        details->close();
+        Form->ToothRootMain->trigger();
+        auto *tooth = Form->findChild<QWidget *>(QStringLiteral("FormToothRoot"));
+        if (!QTest::qWaitForWindowExposed(tooth))
+            return 1;
+        QTest::qWait(500);
+        Shoot(prefix + QStringLiteral("-toothroot.png"), tooth);
         return 0;
     }
 

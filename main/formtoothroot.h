@@ -1,0 +1,73 @@
+#pragma once
+
+#include "gear/calculation.h"
+#include "gear/toothform.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPainter;
+class QPushButton;
+
+// One gear's tooth as the tooth-root calculation sees it, scaled to the
+// widget: the outline filled, the circles thin, the critical chord with its
+// tangents, the load line and the fillet circle, each marked with its value,
+// and a scale bar in millimetres.
+class TToothView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToothView(QWidget *parent = nullptr);
+
+    // The drawing of the gear (wheel or pinion) of the result set; none, with
+    // the reason, when there is no result or it gives no drawing.
+    void ShowResult(const std::optional<TResultSet> &result, bool wheel);
+    bool HasDrawing() const { return Drawing.has_value(); }
+    const TToothDrawing &GetDrawing() const { return *Drawing; }
+    const QString &GetTitle() const { return Title; }
+    const QString &GetReason() const { return Reason; }
+
+    // Paints into any rectangle: the screen, or a picture to save.
+    void Paint(QPainter &painter, const QRectF &area) const;
+    // Pixels per millimetre when drawn into area.
+    double Scale(const QRectF &area) const;
+
+    QSize sizeHint() const override { return {360, 420}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<TToothDrawing> Drawing;
+    QString Title;
+    QString Reason;
+    double ToothRootChord = 0, BendingMomentArm = 0, CriticalFilletRadius = 0, LoadDirectionAngle = 0;
+};
+
+// The Tooth Root window: pinion and wheel side by side, following every run
+// of the main window, each exportable as SVG and PNG.
+class TFormToothRoot : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormToothRoot(QWidget *owner);
+
+    void ShowResult(const std::optional<TResultSet> &result);
+    // Saves a view: SVG by the drawing contract, or PNG as shown; false with
+    // error when the file could not be written.
+    static bool SaveSvg(const TToothView &view, const QString &path, QString &error);
+    static bool SavePng(const TToothView &view, const QString &path, QString &error);
+
+    TToothView *ViewPinion;
+    TToothView *ViewWheel;
+    QPushButton *ButtonSvgPinion;
+    QPushButton *ButtonPngPinion;
+    QPushButton *ButtonSvgWheel;
+    QPushButton *ButtonPngWheel;
+
+private:
+    void Export(const TToothView &view, bool svg);
+};
