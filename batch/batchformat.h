@@ -6,6 +6,7 @@
 
 #include "gear/calculation.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ struct TBatchOutcome
     std::string Error;
     // A remark on a computed file.
     std::string Note;
+    // The results of a computed file.
+    std::optional<TResultSet> Results;
 };
 
 // What goes before the first record: the CSV header line, nothing otherwise.

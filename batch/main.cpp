@@ -3,6 +3,8 @@
 // files that could not be read or computed to standard error.
 
 #include "batch/batchformat.h"
+#include "gear/toothform.h"
+#include "main/toothsvg.h"
 #include "main/programstrings.h"
 #include "main/userfile.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,7 +24,8 @@
 namespace {
 
 constexpr const char *Program = "kelvo-batch";
-constexpr const char *Usage = "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] FILE...\n";
+constexpr const char *Usage =
+    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] FILE...\n";
 constexpr const char *Help =
     "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
     "Kelvo Calculator window does, and writes them to standard output.\n"
@@ -36,6 +40,8 @@ constexpr const char *Help =
     "                      pinion-type cutter of an internal wheel (data files do\n"
     "                      not hold them)\n"
     "  --details           text: add the intermediate values of the tooth root\n"
+    "  --svg DIR           also draw each computed file's teeth as NAME-pinion.svg\n"
+    "                      and NAME-wheel.svg in DIR (made when missing), in mm\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -51,6 +57,8 @@ struct TArguments
 {
     TBatchOptions Options;
     std::vector<std::string> Files;
+    // Where the tooth drawings go; empty: none are drawn.
+    std::string SvgFolder;
 };
 
 [[noreturn]] void UsageError(const std::string &message)
@@ -92,6 +100,12 @@ TArguments ParseArguments(int argc, char **argv)
             std::exit(std::fflush(stdout) == 0 ? 0 : 1);
         } else if (arg == "--details") {
             arguments.Options.Details = true;
+        } else if (arg == "--svg" || arg.rfind("--svg=", 0) == 0) {
+            if (arg == "--svg" && i + 1 >= argc)
+                UsageError("--svg needs a folder");
+            arguments.SvgFolder = arg == "--svg" ? std::string(argv[++i]) : std::string(arg.substr(6));
+            if (arguments.SvgFolder.empty())
+                UsageError("--svg needs a folder");
         } else if (arg == "--format" || arg.starts_with("--format=")) {
             std::string_view format;
             if (arg == "--format") {
@@ -158,6 +172,64 @@ bool Write(const std::string &text)
     return text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+// The name a file's drawings take: its own without folder and extension.
+std::string DrawingName(const std::string &file)
+{
+    if (file == "-")
+        return "stdin";
+    std::string name = std::filesystem::path(file).filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name.empty() ? "drawing" : name;
+}
+
+// Writes beside the target and renames over it once complete, so that an
+// interrupted run leaves no half drawing under the final name.
+std::string WriteFile(const std::filesystem::path &path, const std::string &text)
+{
+    const std::filesystem::path partial = path.string() + ".part";
+    std::FILE *out = std::fopen(partial.c_str(), "wb");
+    if (out == nullptr)
+        return std::strerror(errno);
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int error = errno;
+    if (std::fclose(out) != 0 || !written) {
+        std::remove(partial.c_str());
+        return std::strerror(written ? errno : error);
+    }
+    std::error_code renamed;
+    std::filesystem::rename(partial, path, renamed);
+    if (renamed) {
+        std::remove(partial.c_str());
+        return renamed.message();
+    }
+    return {};
+}
+
+// The pinion's and the wheel's tooth of a computed file as SVG drawings;
+// false when one could not be drawn or written (said on standard error).
+bool WriteDrawings(const std::string &folder, const std::string &file, const TResultSet &results)
+{
+    bool ok = true;
+    for (const bool wheel : {false, true}) {
+        const char *gear = wheel ? "wheel" : "pinion";
+        const std::filesystem::path path =
+            std::filesystem::path(folder) / (DrawingName(file) + "-" + gear + ".svg");
+        std::string problem;
+        try {
+            problem = WriteFile(path, ToothSvg(ToothDrawing(results, wheel), DrawingName(file) + " " + gear));
+        } catch (const std::exception &error) {
+            problem = std::string("the ") + gear + "'s tooth cannot be drawn: " + error.what();
+        }
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s: %s: %s: %s\n", Program, file.c_str(), path.c_str(), problem.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,6 +237,15 @@ int main(int argc, char **argv)
     const TArguments arguments = ParseArguments(argc, argv);
     const TBatchOptions &options = arguments.Options;
 
+    if (!arguments.SvgFolder.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(arguments.SvgFolder, made);
+        if (made || !std::filesystem::is_directory(arguments.SvgFolder)) {
+            std::fprintf(stderr, "%s: %s: the folder for the drawings cannot be made: %s\n", Program,
+                         arguments.SvgFolder.c_str(), made ? made.message().c_str() : "it is no folder");
+            return 1;
+        }
+    }
     std::string out;
     out.reserve(2 * FlushSize);
     AppendBatchHeader(options, out);
@@ -194,6 +275,10 @@ int main(int argc, char **argv)
                 allComputed = false;
             } else if (!outcome.Note.empty()) {
                 std::fprintf(stderr, "%s: %s: note: %s\n", Program, file.c_str(), outcome.Note.c_str());
+            }
+            if (outcome.Results && !arguments.SvgFolder.empty()) {
+                flush();
+                allComputed = WriteDrawings(arguments.SvgFolder, file, *outcome.Results) && allComputed;
             }
         }
         if (out.size() >= FlushSize) {

@@ -37,3 +37,8 @@ kelvo_batch_case(usage_cutter_not_a_number "--cutter|25|x|internal-wheel.dat")
 kelvo_batch_case(usage_unknown_option "--detail|example.dat")
 # A file whose name starts with a minus, after "--".
 kelvo_batch_case(after_double_dash "--format|csv|--|-x.dat")
+
+# The tooth drawings of --svg, checked by their contract.
+add_test(NAME batch_svg
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/svg -P ${batch_source}/svg.cmake)

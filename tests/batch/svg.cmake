@@ -1,0 +1,36 @@
+# kelvo-batch --svg: each computed file's two teeth drawn by the SVG contract
+# (ids of the marked elements, millimetres), and a folder that cannot be made.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${PROGRAM}" --format csv --cutter 25 0 --svg "${OUT}/drawings"
+                        spur-centre-distance.dat internal-wheel.dat not-meshing.dat
+                WORKING_DIRECTORY "${SOURCE}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+# The file that does not mesh fails, and gets no drawing.
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "exit status ${status}, expected 1: ${errors}")
+endif()
+file(GLOB drawn RELATIVE "${OUT}/drawings" "${OUT}/drawings/*")
+list(SORT drawn)
+set(expected internal-wheel-pinion.svg internal-wheel-wheel.svg spur-centre-distance-pinion.svg
+             spur-centre-distance-wheel.svg)
+if(NOT drawn STREQUAL expected)
+  message(FATAL_ERROR "drawn: ${drawn}")
+endif()
+foreach(name IN LISTS expected)
+  file(READ "${OUT}/drawings/${name}" svg)
+  foreach(id outline critical-chord load-line fillet-circle tip-circle root-circle)
+    if(NOT svg MATCHES "id=\"${id}\"")
+      message(FATAL_ERROR "${name} has no element ${id}")
+    endif()
+  endforeach()
+  if(NOT svg MATCHES "width=\"[0-9.]+mm\"")
+    message(FATAL_ERROR "${name} is not drawn in millimetres")
+  endif()
+endforeach()
+
+# A folder that cannot be made: usage is fine, the run is not.
+file(WRITE "${OUT}/plain-file" "")
+execute_process(COMMAND "${PROGRAM}" --svg "${OUT}/plain-file" spur-centre-distance.dat
+                WORKING_DIRECTORY "${SOURCE}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "cannot be made")
+  message(FATAL_ERROR "exit status ${status}: ${errors}")
+endif()
