@@ -1043,25 +1043,20 @@ void TFormMain::ShowResultControls()
         FormToothRoot->ShowResult(LastResult);
 }
 
-void TFormMain::ToothRootMainClick()
+// A window of the results, made on first use and kept, brought to the front.
+template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
 {
-    if (!FormToothRoot)
-        FormToothRoot = new TFormToothRoot(this);
-    FormToothRoot->ShowResult(LastResult);
-    FormToothRoot->show();
-    FormToothRoot->raise();
-    FormToothRoot->activateWindow();
+    if (!form)
+        form = new TForm(this);
+    form->ShowResult(LastResult);
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
-void TFormMain::DetailsMainClick()
-{
-    if (!FormDetails)
-        FormDetails = new TFormDetails(this);
-    FormDetails->ShowResult(LastResult);
-    FormDetails->show();
-    FormDetails->raise();
-    FormDetails->activateWindow();
-}
+void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
+
+void TFormMain::DetailsMainClick() { ShowResultWindow(FormDetails); }
 
 void TFormMain::ReEdit()
 {

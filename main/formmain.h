@@ -147,6 +147,7 @@ private:
     void ExitMainClick();
     void DetailsMainClick();
     void ToothRootMainClick();
+    template <class TForm> void ShowResultWindow(QPointer<TForm> &form);
     void ShowResultControls();
     void FormCreate();
     void FormClose();

@@ -7,6 +7,7 @@
 #include "gear/resultfields.h"
 #include "main/datafile.h"
 #include "main/datafileinput.h"
+#include "tests/workedexamples.h"
 
 #include <gtest/gtest.h>
 
@@ -50,68 +51,7 @@ void ExpectSameResults(const TResultSet &a, const TResultSet &b, const std::stri
     }
 }
 
-TGearInput Gear(double z, double x, double b)
-{
-    TGearInput gear;
-    gear.NumberOfTeeth = z;
-    gear.RackShiftCoefficient = x;
-    gear.Facewidth = b;
-    gear.Tip = TEntered::Second;
-    gear.Addendum = 2;
-    gear.Root = TEntered::Second;
-    gear.Deddendum = 2.5;
-    gear.RootFilletRadius = 0.76;
-    gear.ResidualFilletUndercut = 0;
-    return gear;
-}
-
-TInputSet Rack(double betaDegrees)
-{
-    TInputSet input;
-    input.NormalModule = 2;
-    input.NormalPressureAngle = Rad(20);
-    input.HelixAngle = Rad(betaDegrees);
-    return input;
-}
-
-// The worked examples of the pair and the tooth-root factors.
-TInputSet SpurCentreDistance()
-{
-    TInputSet input = Rack(0);
-    input.Pinion = Gear(20, 0, 20);
-    input.Wheel = Gear(40, 0, 20);
-    input.CenterDistance = 60;
-    return input;
-}
-TInputSet HelicalBacklash()
-{
-    TInputSet input = Rack(15);
-    input.Pinion = Gear(20, 0, 20);
-    input.Wheel = Gear(40, 0, 25);
-    input.Arrangement = TEntered::Second;
-    input.NormalBaseBacklash = 0.1;
-    return input;
-}
-TInputSet ShiftedTransverseBacklash()
-{
-    TInputSet input = Rack(15);
-    input.Pinion = Gear(20, 0.3, 20);
-    input.Wheel = Gear(40, -0.1, 25);
-    input.Arrangement = TEntered::Second;
-    input.TransverseBaseBacklash = 0.12;
-    return input;
-}
-TInputSet InternalWheel()
-{
-    TInputSet input = Rack(0);
-    input.Pinion = Gear(20, 0, 20);
-    input.Wheel = Gear(-60, 0, 20);
-    input.Wheel.NumberOfTeethCutter = 25;
-    input.Wheel.RackShiftCoefficientCutter = 0;
-    input.Arrangement = TEntered::Second;
-    input.NormalBaseBacklash = 0;
-    return input;
-}
+using namespace WorkedExamples;
 
 // The model objects driven step by step, as the window drives its own.
 struct TModel

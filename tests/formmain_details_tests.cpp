@@ -19,19 +19,6 @@ class TFormDetailsTest : public TFormTester
 
     TFormDetails *Details() { return Form->findChild<TFormDetails *>(QStringLiteral("FormDetails")); }
 
-    void TypeHelicalExample(const char *beta = "15")
-    {
-        TypeCommonData(QString::fromLatin1(beta).toDouble());
-        Type("EditFacewidthWheel", QStringLiteral("25"));
-        TypeAll({{"EditNumberOfTeethWheel", "40"}});
-        for (const char *gear : {"Pinion", "Wheel"}) {
-            Click(QByteArray("RadioButtonAddendum").append(gear).constData());
-            Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
-        }
-        TypeAll({{"EditRootDiameterPinion", "36.411047"}, {"EditRootDiameterWheel", "77.822094"}});
-        Click("RadioButtonNormalBaseBacklash");
-        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
-    }
     void Start()
     {
         QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);

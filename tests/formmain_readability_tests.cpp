@@ -20,21 +20,6 @@
 
 namespace {
 
-// A dark desktop palette as dark desktop themes hand it to Qt.
-QPalette DarkPalette()
-{
-    const QColor window(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1), base(0x23, 0x26, 0x29), grey(0x6e, 0x71, 0x75);
-    QPalette palette(text, window, window.lighter(130), window.darker(150), window.darker(120), text, text, base,
-                     window);
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
-    palette.setColor(QPalette::HighlightedText, text);
-    palette.setColor(QPalette::ToolTipBase, window);
-    palette.setColor(QPalette::ToolTipText, text);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, grey);
-    return palette;
-}
-
 // The colour most pixels of the image have: the background.
 QColor Background(const QImage &image)
 {
@@ -146,15 +131,6 @@ class TFormReadabilityTest : public TFormTester
             QVERIFY2(contrast >= 4.5,
                      qPrintable(QStringLiteral("%1 %2: %3 : 1").arg(mode, QString::fromLatin1(name)).arg(contrast)));
         }
-    }
-
-    void TypeSpurExample()
-    {
-        TypeCommonData(0);
-        TypeAll({{"EditNumberOfTeethWheel", "40"}});
-        TypeDiameters("Pinion", "44", "35");
-        TypeDiameters("Wheel", "84", "75");
-        Type("EditCenterDistance", QStringLiteral("60"));
     }
 
 private slots:

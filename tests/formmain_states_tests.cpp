@@ -60,15 +60,6 @@ class TFormStatesTest : public TFormTester
 {
     Q_OBJECT
 
-    // The spur example with every first alternative entered.
-    void TypeSpurExample()
-    {
-        TypeCommonData(0);
-        TypeAll({{"EditNumberOfTeethWheel", "40"}});
-        TypeDiameters("Pinion", "44", "35");
-        TypeDiameters("Wheel", "84", "75");
-        Type("EditCenterDistance", QStringLiteral("60"));
-    }
     void Start()
     {
         QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);

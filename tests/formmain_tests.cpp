@@ -300,26 +300,18 @@ private slots:
         QFETCH(int, example);
         QFETCH(QStringList, pinion);
         QFETCH(QStringList, wheel);
-        TypeCommonData(example == 2 ? 15 : 0);
         if (example == 2) {
             // Addendum and root diameter entered, so tip diameter and dedendum are computed.
-            Type("EditFacewidthWheel", QStringLiteral("25"));
-            TypeAll({{"EditNumberOfTeethWheel", "40"}});
-            for (const char *gear : {"Pinion", "Wheel"}) {
-                Click(QByteArray("RadioButtonAddendum").append(gear).constData());
-                Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
-            }
-            TypeAll({{"EditRootDiameterPinion", "36.411047"}, {"EditRootDiameterWheel", "77.822094"}});
-            Click("RadioButtonNormalBaseBacklash");
-            Type("EditNormalBaseBacklash", QStringLiteral("0.2"));
-            Type("EditNormalBaseBacklash", QStringLiteral("0.1"), false);
+            TypeHelicalExample(false);
         } else if (example == 1) {
+            TypeCommonData(0);
             TypeAll({{"EditNumberOfTeethWheel", "40"}});
             TypeDiameters("Pinion", "44", "35");
             TypeDiameters("Wheel", "84", "75");
             Type("EditCenterDistance", QStringLiteral("61"));
             Type("EditCenterDistance", QStringLiteral("60"), false);
         } else {
+            TypeCommonData(0);
             TypeAll({{"EditNumberOfTeethWheel", "-60"}});
             Click("CheckBoxInternalWheel");
             TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});

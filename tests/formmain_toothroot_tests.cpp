@@ -17,15 +17,6 @@ class TFormToothRootTest : public TFormTester
 
     TFormToothRoot *ToothRoot() { return Form->findChild<TFormToothRoot *>(QStringLiteral("FormToothRoot")); }
 
-    void TypeSpurExample()
-    {
-        TypeCommonData(0);
-        TypeAll({{"EditNumberOfTeethWheel", "40"}});
-        TypeDiameters("Pinion", "44", "35");
-        TypeDiameters("Wheel", "84", "75");
-        Type("EditCenterDistance", QStringLiteral("60"));
-    }
-
     // Types the name into the next file dialog and presses Return.
     void AnswerFileDialog(const QString &path)
     {

@@ -21,6 +21,21 @@
 
 inline double Rad(double degrees) { return degrees * Pi / 180; }
 
+// A dark desktop palette as dark desktop themes hand it to Qt.
+inline QPalette DarkPalette()
+{
+    const QColor window(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1), base(0x23, 0x26, 0x29), grey(0x6e, 0x71, 0x75);
+    QPalette palette(text, window, window.lighter(130), window.darker(150), window.darker(120), text, text, base,
+                     window);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grey);
+    return palette;
+}
+
 // One row of input: the edit and the text typed into it.
 struct TEntry
 {
@@ -99,6 +114,33 @@ protected:
     {
         Type(QByteArray("EditTipDiameter").append(gear).constData(), QString::fromLatin1(tip));
         Type(QByteArray("EditRootDiameter").append(gear).constData(), QString::fromLatin1(root));
+    }
+    // The spur example, every first alternative entered (centre distance 60 mm).
+    void TypeSpurExample()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        TypeDiameters("Pinion", "44", "35");
+        TypeDiameters("Wheel", "84", "75");
+        Type("EditCenterDistance", QStringLiteral("60"));
+    }
+    // The helical example: addenda, root diameters and the normal base
+    // backlash entered; the last value stays in its edit unless committed.
+    void TypeHelicalExample(bool commitLast = true)
+    {
+        TypeCommonData(15);
+        Type("EditFacewidthWheel", QStringLiteral("25"));
+        TypeAll({{"EditNumberOfTeethWheel", "40"}});
+        for (const char *gear : {"Pinion", "Wheel"}) {
+            Click(QByteArray("RadioButtonAddendum").append(gear).constData());
+            Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
+        }
+        TypeAll({{"EditRootDiameterPinion", "36.411047"}, {"EditRootDiameterWheel", "77.822094"}});
+        Click("RadioButtonNormalBaseBacklash");
+        // Left in its edit, the last value replaces one entered before, so Start is enabled.
+        if (!commitLast)
+            Type("EditNormalBaseBacklash", QStringLiteral("0.2"));
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"), commitLast);
     }
 
     void ShowNewForm()

@@ -10,17 +10,6 @@
 
 namespace {
 
-QPalette DarkPalette()
-{
-    const QColor window(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1), base(0x23, 0x26, 0x29), grey(0x6e, 0x71, 0x75);
-    QPalette palette(text, window, window.lighter(130), window.darker(150), window.darker(120), text, text, base,
-                     window);
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, grey);
-    return palette;
-}
-
 class TShots : public TFormTester
 {
 public:
