@@ -42,3 +42,8 @@ kelvo_batch_case(after_double_dash "--format|csv|--|-x.dat")
 add_test(NAME batch_svg
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
                  -DOUT=${batch_binary}/svg -P ${batch_source}/svg.cmake)
+
+# Real faults of input and output.
+add_test(NAME batch_faults
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/faults -P ${batch_source}/faults.cmake)

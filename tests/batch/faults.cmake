@@ -1,0 +1,31 @@
+# kelvo-batch against real faults: a named pipe and a link to a device as
+# input refuse at once instead of blocking, and a full disk for the output is
+# reported with exit status 1.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND mkfifo "${OUT}/pipe.dat" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+file(CREATE_LINK /dev/zero "${OUT}/zero.dat" SYMBOLIC)
+execute_process(COMMAND "${PROGRAM}" "${OUT}/pipe.dat" "${OUT}/zero.dat" "${SOURCE}/example.dat"
+                TIMEOUT 20 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "exit status ${status}, expected 1: ${errors}")
+endif()
+foreach(name pipe zero)
+  if(NOT errors MATCHES "${name}.dat cannot be opened: it is not a regular file")
+    message(FATAL_ERROR "${name}: ${errors}")
+  endif()
+endforeach()
+if(NOT out MATCHES "Tooth Form Factor")
+  message(FATAL_ERROR "the good file was not computed: ${out}")
+endif()
+
+if(EXISTS /dev/full)
+  execute_process(COMMAND "${PROGRAM}" "${SOURCE}/example.dat" OUTPUT_FILE /dev/full
+                  TIMEOUT 20 RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 1 OR NOT errors MATCHES "the results cannot be written")
+    message(FATAL_ERROR "full disk: exit status ${status}: ${errors}")
+  endif()
+endif()
