@@ -392,6 +392,14 @@ void TGear::CalculateToothRootFactors()
     }
     ToothRootChord = Finite(sFn, diagnose);
     BendingMomentArm = Finite(hFe, diagnose);
+    // Where the load point lies at or below the critical section the formulas
+    // still give numbers, but negative or meaningless factors.
+    if (!(ToothRootChord > 0 && BendingMomentArm > 0))
+        throw TCalculationError("The load point of the " + std::string(role) +
+                                " does not lie above the critical section of its root fillet (tooth root chord sFn = " +
+                                Mm(ToothRootChord) + ", bending moment arm hFe = " + Mm(BendingMomentArm) +
+                                "): these data give no tooth form factor. Is the dedendum too small for the root "
+                                "fillet radius?");
 
     // 6. Critical fillet radius
     const double c = std::cos(theta);
@@ -546,11 +554,12 @@ void TGearPair::CalculateArrangement()
         });
     TransverseContactRatio =
         Finite(LengthOfPathOfContact / pbt, [&] { return general("transverse contact ratio"); });
+    // A gear without teeth still gives the pair numbers, but no tooth to compute.
+    for (const TGear *gear : {Pinion, Wheel})
+        if (gear->GetNumberOfTeeth() == 0)
+            throw TCalculationError(Capitalised(std::string("the ") + gear->RoleName()) + " has 0 teeth.");
     // Beyond this the tooth-root factors would be numbers for teeth that never touch.
     if (TransverseContactRatio <= 0) {
-        for (const TGear *gear : {Pinion, Wheel})
-            if (gear->GetNumberOfTeeth() == 0)
-                throw TCalculationError(Capitalised(std::string("the ") + gear->RoleName()) + " has 0 teeth.");
         if (const std::string reason = common(); !reason.empty())
             throw TCalculationError(reason);
         throw TCalculationError("The gears do not mesh at the centre distance " + Mm(a) +

@@ -139,8 +139,14 @@ TEST(BatchRecords, ReadFailureNamesTheFileOrStandardInput)
 
 TEST(BatchRecords, CutterOnlyForAnInternalWheel)
 {
-    std::string internal = ExampleDataFile;
-    internal.replace(internal.find("   60.0000"), 10, "  -60.0000");
+    // The worked example of an internal wheel.
+    const std::string internal = "    2.0000    20.0000     0.0000\r\n"
+                                 "    0.7600     0.7600     0.0000     0.0000\r\n"
+                                 "   20.0000     0.0000    20.0000\r\n"
+                                 "   44.0000  9999.9990    35.0000  9999.9990\r\n"
+                                 "  -60.0000    -0.2000    20.0000\r\n"
+                                 "  116.0000  9999.9990   125.0000  9999.9990\r\n"
+                                 " 9999.9990     0.0000  9999.9990\r\n";
     TBatchOptions options;
     options.Format = TBatchFormat::Json;
     options.Cutter = true;

@@ -645,6 +645,13 @@ TEST(CalculationErrors, ImpossibleDataEndsWithAMessage)
              s.Pair.SetNormalBaseBacklash(-10);
          },
          "too small for these gears"},
+        {"load point below the critical section (dedendum too small for the fillet)",
+         [](TSet &s) {
+             s.Pinion.SetRackShiftCoefficient(0.2);
+             s.Pinion.ResetRootDiameter();
+             s.Pinion.SetDeddendum(0.8);
+         },
+         "The load point of the pinion does not lie above the critical section"},
         {"cutter without fillet room",
          [](TSet &s) {
              s.Wheel.SetNumberOfTeeth(-60);
