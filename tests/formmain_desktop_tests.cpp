@@ -49,7 +49,11 @@ class TFormDesktopTest : public TFormTester
     {
         Form = std::make_unique<TFormMain>();
         Form->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        // A window manager may hold back activation of a new window; a busy
+        // machine may take its time.
+        Form->raise();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get(), 20000));
         QTRY_VERIFY(!Form->windowHandle()->frameMargins().isNull());
         QTest::qWait(200);
     }
@@ -85,8 +89,8 @@ private slots:
         ClickInNextBox(this, QMessageBox::No);
         Form->NewMain->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 1);
-        QTRY_VERIFY(Form->isActiveWindow());
-        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
         QVERIFY(Form->EditNormalModule->text().isEmpty());
         QCOMPARE(State("LabelFacewidthPinion"), TFormMain::Red);
     }
@@ -110,8 +114,8 @@ private slots:
         });
         poll->start();
         Form->OpenMain->trigger();
-        QTRY_VERIFY(Form->isActiveWindow());
-        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
     }
 
     // A remembered position that would put part of the frame off the screen
