@@ -21,7 +21,13 @@ for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 xdpyinfo >/dev/null 2>&1 || { echo "with-desktop: Xvfb did not start" >&2; exit 1; }
 openbox >/dev/null 2>&1 &
 started+=($!)
-# The window manager has taken over once it names itself on the root window.
-for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# The window manager has taken over once it names itself on the root window;
+# on a busy machine that may take a while.
+wm=
+for _ in $(seq 600); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm=yes; break; fi
+  sleep 0.05
+done
+[ -n "$wm" ] || { echo "with-desktop: the window manager did not start" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 "$@"

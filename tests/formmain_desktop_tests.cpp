@@ -21,8 +21,9 @@ void ClickInNextBox(QObject *context, QMessageBox::StandardButton button)
     auto *poll = new QTimer(context);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, context, [poll, button] {
+        // Answered once the window manager shows it, as a user would.
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        if (box == nullptr || !box->isVisible() || !box->windowHandle()->isExposed() || !box->isActiveWindow())
             return;
         poll->stop();
         poll->deleteLater();
@@ -106,7 +107,8 @@ private slots:
         poll->setInterval(20);
         connect(poll, &QTimer::timeout, this, [poll] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed() ||
+                !dialog->isActiveWindow())
                 return;
             poll->stop();
             poll->deleteLater();
