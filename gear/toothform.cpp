@@ -376,3 +376,13 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     d.FormRadius = formRadius;
     return d;
 }
+
+TSegment CriticalTangent(const TToothDrawing &drawing, bool right, double length)
+{
+    const TPoint p = right ? drawing.CriticalRight : drawing.CriticalLeft;
+    const double slant = drawing.Internal ? Pi / 3 : Pi / 6; // from the centre line
+    // Wider towards the root: downward outside, upward inside an internal wheel.
+    const double dx = (right ? 1 : -1) * std::sin(slant) * length / 2;
+    const double dy = (drawing.Internal ? 1 : -1) * std::cos(slant) * length / 2;
+    return {{p.X + dx, p.Y + dy}, {p.X - dx, p.Y - dy}};
+}

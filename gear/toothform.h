@@ -72,3 +72,12 @@ struct TToothDrawing
 // complete result set. Throws TCalculationError when the result set holds no
 // tooth-root values for that gear or they describe no tooth.
 TToothDrawing ToothDrawing(const TResultSet &result, bool wheel);
+
+// The tangent at 30 degrees to the centre line (60 for an internal wheel)
+// through the right or left critical point, as a segment of the given length
+// centred there, its first end towards the root.
+struct TSegment
+{
+    TPoint From, To;
+};
+TSegment CriticalTangent(const TToothDrawing &drawing, bool right, double length);

@@ -136,26 +136,20 @@ QMimeData *TFormDetails::CopyData() const
     QString tsv = QStringLiteral("Group\tSymbol\tQuantity\tValue\tUnit\n");
     QString html = QStringLiteral("<table><tr><th>Group</th><th>Symbol</th><th>Quantity</th><th>Value</th>"
                                   "<th>Unit</th></tr>");
-    for (const TDetailGroup &group : DetailsOf(*Result)) {
-        const QString title = QString::fromStdString(group.Title);
-        for (const TDetailRow &row : group.Rows) {
-            const QStringList cells = {title, Utf8(row.Symbol), Utf8(row.Name), FullValue(row.Value), Utf8(row.Unit)};
-            tsv += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-            html += QStringLiteral("<tr>");
-            for (const QString &cell : cells)
-                html += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
-            html += QStringLiteral("</tr>");
-        }
-    }
-    for (const TWarning &warning : CheckValidity(*Result)) {
-        const QStringList cells = {QStringLiteral("Warning"), QString::fromStdString(warning.Code),
-                                   QString::fromStdString(warning.Gear), QString::fromStdString(warning.Message)};
+    const auto add = [&tsv, &html](const QStringList &cells) {
         tsv += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
         html += QStringLiteral("<tr>");
         for (const QString &cell : cells)
             html += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
-    }
+    };
+    for (const TDetailGroup &group : DetailsOf(*Result))
+        for (const TDetailRow &row : group.Rows)
+            add({QString::fromStdString(group.Title), Utf8(row.Symbol), Utf8(row.Name), FullValue(row.Value),
+                 Utf8(row.Unit)});
+    for (const TWarning &warning : CheckValidity(*Result))
+        add({QStringLiteral("Warning"), QString::fromStdString(warning.Code), QString::fromStdString(warning.Gear),
+             QString::fromStdString(warning.Message)});
     html += QStringLiteral("</table>");
     data->setText(tsv);
     data->setData(QStringLiteral("text/tab-separated-values"), tsv.toUtf8());

@@ -18,12 +18,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWindow>
 
 #include <cstdint>
-#include <limits>
 
 namespace {
 

@@ -170,13 +170,10 @@ void TToothView::Paint(QPainter &painter, const QRectF &area) const
     painter.drawPolyline(outline);
 
     // The critical section: chord and its tangents.
-    const double slant = d.Internal ? Pi / 3 : Pi / 6;
-    const double tangentLength = 0.35 * (box.Y1 - box.Y0);
     painter.setPen(QPen(ChordColour, 1, Qt::DotLine));
-    for (const auto &[point, side] : {std::pair{d.CriticalLeft, -1.0}, std::pair{d.CriticalRight, 1.0}}) {
-        const double dx = side * std::sin(slant) * tangentLength;
-        const double dy = (d.Internal ? 1 : -1) * std::cos(slant) * tangentLength;
-        painter.drawLine(map({point.X + dx, point.Y + dy}), map({point.X - dx, point.Y - dy}));
+    for (const bool right : {false, true}) {
+        const TSegment tangent = CriticalTangent(d, right, 0.7 * (box.Y1 - box.Y0));
+        painter.drawLine(map(tangent.From), map(tangent.To));
     }
     painter.setPen(QPen(ChordColour, 2.5));
     painter.drawLine(map(d.CriticalLeft), map(d.CriticalRight));

@@ -164,16 +164,8 @@ std::string ToothSvg(const TToothDrawing &d, const std::string &title)
         Short(12 * thin) + " " + Short(3 * thin) + " " + Short(2 * thin) + " " + Short(3 * thin);
 
     // Tangents at the critical points, along the fillet from below the chord to above it.
-    const double tangentLength = 0.35 * depth;
-    const double slant = d.Internal ? Pi / 3 : Pi / 6; // from the centre line
-    // Wider towards the root: downward outside, upward inside an internal wheel.
-    const auto tangent = [&](TPoint p, double side) {
-        const double dx = side * std::sin(slant) * tangentLength;
-        const double dy = (d.Internal ? 1 : -1) * std::cos(slant) * tangentLength;
-        return std::pair{TPoint{p.X + dx, p.Y + dy}, TPoint{p.X - dx, p.Y - dy}};
-    };
-    const auto [tr0, tr1] = tangent(d.CriticalRight, 1);
-    const auto [tl0, tl1] = tangent(d.CriticalLeft, -1);
+    const auto [tr0, tr1] = CriticalTangent(d, true, 0.7 * depth);
+    const auto [tl0, tl1] = CriticalTangent(d, false, 0.7 * depth);
 
     const double chord = std::hypot(d.CriticalRight.X - d.CriticalLeft.X, d.CriticalRight.Y - d.CriticalLeft.Y);
     const double arm = std::fabs(d.LoadLineOnCentreLine.Y - d.CriticalRight.Y);
