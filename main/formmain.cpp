@@ -264,6 +264,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     ApplyPalette();
     connect(qApp, &QApplication::focusChanged, this, &TFormMain::FocusChanged);
     qApp->installEventFilter(this);
+    // Lets a file dropped anywhere on the window reach it (see FileDragEvent).
+    setAcceptDrops(true);
     ResetForm();
     FormCreate();
 }
@@ -440,6 +442,7 @@ void TFormMain::CreateMenu()
     };
     NewMain = add(file, "NewMain", "&New", &TFormMain::NewMainClick);
     OpenMain = add(file, "OpenMain", "&Open...", &TFormMain::OpenMainClick);
+    CreateRecentMenu(file);
     SaveMain = add(file, "SaveMain", "&Save", &TFormMain::SaveMainClick);
     SaveAsMain = add(file, "SaveAsMain", "Save &As...", &TFormMain::SaveAsMainClick);
     file->addSeparator()->setObjectName(QStringLiteral("N1Main"));
@@ -888,6 +891,8 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
     // The desktop's colours changed: Qt tells the application object.
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp)
         ApplyPalette();
+    if (FileDragEvent(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (ArrowOnRadio(watched, key))

@@ -22,6 +22,7 @@ class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -147,6 +148,17 @@ private:
     void ExitMainClick();
     void DetailsMainClick();
     void ToothRootMainClick();
+
+    // The recent files, kept in the user's settings, and files dropped on the window.
+    void CreateRecentMenu(QMenu *file);
+    void UpdateRecentMenu();
+    void AddRecentFile(const QString &path);
+    void RemoveRecentFile(const QString &path);
+    void ClearRecentMainClick();
+    void OpenRecentFile(const QString &path);
+    void OpenDataFile(const QString &path);
+    bool FileDragEvent(QObject *watched, QEvent *event);
+
     template <class TForm> void ShowResultWindow(QPointer<TForm> &form);
     void ShowResultControls();
     void FormCreate();
@@ -255,6 +267,7 @@ public:
 
     QAction *NewMain;
     QAction *OpenMain;
+    QMenu *RecentMain;
     QAction *SaveMain;
     QAction *SaveAsMain;
     QAction *ExitMain;

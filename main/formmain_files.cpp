@@ -122,6 +122,7 @@ bool TFormMain::WriteDataFile(const QString &path)
         return false;
     }
     Modified = false;
+    AddRecentFile(path);
     return true;
 }
 
@@ -158,6 +159,7 @@ void TFormMain::LoadDataFile(const QString &path)
         return;
     }
     ShowInputSet(InputSetOf(parse.Items));
+    AddRecentFile(path);
 }
 
 // Every input of the set into the model and its field, entered (black); the

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -154,12 +155,16 @@ protected:
 
 // Runs a test object of the window under the program's own application
 // object, in a working directory of its own, since the window reads and
-// writes its position file there.
+// writes its position file there. The user's settings (the recent files)
+// are kept there too, never in the real user's.
 template <class TTest> int RunFormTest(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     QTemporaryDir directory;
     QDir::setCurrent(directory.path());
+    // Qt's own settings (the file dialog's last folder) as well as the program's.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
     TTest test;
     return QTest::qExec(&test, argc, argv);
 }
