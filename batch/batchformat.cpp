@@ -540,6 +540,7 @@ TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text,
         const std::vector<TWarning> warnings = CheckValidity(results);
         AppendRecord(out, name, nullptr, &results, &input, options, &warnings);
         outcome.Results = results;
+        outcome.Input = input;
     } catch (const TCalculationFailure &failure) {
         outcome.Error = failure.what();
         AppendRecord(out, name, &outcome.Error, &failure.Partial, &input, options);

@@ -31,8 +31,9 @@ struct TBatchOutcome
     std::string Error;
     // A remark on a computed file.
     std::string Note;
-    // The results of a computed file.
+    // The results of a computed file, and the input set they were computed from.
     std::optional<TResultSet> Results;
+    std::optional<TInputSet> Input;
 };
 
 // What goes before the first record: the CSV header line, nothing otherwise.

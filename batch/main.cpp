@@ -3,6 +3,9 @@
 // files that could not be read or computed to standard error.
 
 #include "batch/batchformat.h"
+#ifdef KELVO_REPORT
+#include "batch/batchreport.h"
+#endif
 #include "gear/toothform.h"
 #include "main/toothsvg.h"
 #include "main/programstrings.h"
@@ -25,7 +28,8 @@ namespace {
 
 constexpr const char *Program = "kelvo-batch";
 constexpr const char *Usage =
-    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] FILE...\n";
+    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] FILE...\n"
+    "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n";
 constexpr const char *Help =
     "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
     "Kelvo Calculator window does, and writes them to standard output.\n"
@@ -42,6 +46,8 @@ constexpr const char *Help =
     "  --details           text: add the intermediate values of the tooth root\n"
     "  --svg DIR           also draw each computed file's teeth as NAME-pinion.svg\n"
     "                      and NAME-wheel.svg in DIR (made when missing), in mm\n"
+    "  --report OUT.pdf    also write the report of the one FILE as a PDF document\n"
+    "                      (A4: inputs, factors, warnings, drawings, details)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -59,6 +65,8 @@ struct TArguments
     std::vector<std::string> Files;
     // Where the tooth drawings go; empty: none are drawn.
     std::string SvgFolder;
+    // Where the report of the one file goes; empty: none is written.
+    std::string ReportPath;
 };
 
 [[noreturn]] void UsageError(const std::string &message)
@@ -106,6 +114,12 @@ TArguments ParseArguments(int argc, char **argv)
             arguments.SvgFolder = arg == "--svg" ? std::string(argv[++i]) : std::string(arg.substr(6));
             if (arguments.SvgFolder.empty())
                 UsageError("--svg needs a folder");
+        } else if (arg == "--report" || arg.starts_with("--report=")) {
+            if (arg == "--report" && i + 1 >= argc)
+                UsageError("--report needs the name of the PDF file");
+            arguments.ReportPath = arg == "--report" ? std::string(argv[++i]) : std::string(arg.substr(9));
+            if (arguments.ReportPath.empty())
+                UsageError("--report needs the name of the PDF file");
         } else if (arg == "--format" || arg.starts_with("--format=")) {
             std::string_view format;
             if (arg == "--format") {
@@ -135,6 +149,13 @@ TArguments ParseArguments(int argc, char **argv)
     }
     if (arguments.Files.empty())
         UsageError("no FILE given");
+    if (!arguments.ReportPath.empty() && arguments.Files.size() != 1)
+        UsageError("--report writes the report of one FILE, and " + std::to_string(arguments.Files.size()) +
+                   " were given");
+#ifndef KELVO_REPORT
+    if (!arguments.ReportPath.empty())
+        UsageError("--report: this kelvo-batch was built without Qt and writes no reports");
+#endif
     return arguments;
 }
 
@@ -230,6 +251,21 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
     return ok;
 }
 
+// The report of a computed file; false when it could not be written (said on
+// standard error).
+bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] const std::string &file,
+                 [[maybe_unused]] const TInputSet &input, [[maybe_unused]] const TResultSet &results)
+{
+#ifdef KELVO_REPORT
+    const std::string problem = WriteFile(path, BatchReportPdf(file, input, results));
+    if (problem.empty())
+        return true;
+    std::fprintf(stderr, "%s: %s: %s: the report cannot be written: %s\n", Program, file.c_str(), path.c_str(),
+                 problem.c_str());
+#endif
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,6 +315,14 @@ int main(int argc, char **argv)
             if (outcome.Results && !arguments.SvgFolder.empty()) {
                 flush();
                 allComputed = WriteDrawings(arguments.SvgFolder, file, *outcome.Results) && allComputed;
+            }
+            if (!arguments.ReportPath.empty()) {
+                flush();
+                if (outcome.Results)
+                    allComputed =
+                        WriteReport(arguments.ReportPath, file, *outcome.Input, *outcome.Results) && allComputed;
+                else
+                    std::fprintf(stderr, "%s: %s: no report written\n", Program, file.c_str());
             }
         }
         if (out.size() >= FlushSize) {

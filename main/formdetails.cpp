@@ -2,6 +2,7 @@
 
 #include "gear/details.h"
 #include "gear/warnings.h"
+#include "main/numbertext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,18 +83,7 @@ TFormDetails::TFormDetails(QWidget *owner)
     ShowResult(std::nullopt);
 }
 
-QString TFormDetails::FormatDetail(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (!std::isfinite(value))
-        return locale.toString(value);
-    // Four significant digits at least, so that small values compare too.
-    int decimals = 4;
-    if (value != 0 && std::fabs(value) < 1)
-        decimals = std::min(12, 3 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
-    return locale.toString(value, 'f', decimals);
-}
+QString TFormDetails::FormatDetail(double value) { return DetailNumber(value, QLocale()); }
 
 void TFormDetails::ShowResult(const std::optional<TResultSet> &result)
 {

@@ -6,6 +6,7 @@
 #include "main/formtoothroot.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
+#include "main/numbertext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -208,28 +209,7 @@ QColor TFormMain::StateOf(const QWidget *carrier)
     return Black;
 }
 
-QString TFormMain::FormatValue(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 3);
-    // "0.0##": at least one, at most three decimals.
-    const QString point = locale.decimalPoint();
-    const int decimal = text.indexOf(point);
-    if (decimal >= 0) {
-        int end = text.size();
-        while (end > decimal + point.size() + 1 && text.at(end - 1) == locale.zeroDigit().at(0))
-            --end;
-        text.truncate(end);
-    }
-    // A value that rounds to zero shows no sign.
-    if (text.startsWith(locale.negativeSign())) {
-        const QString magnitude = text.mid(locale.negativeSign().size());
-        if (magnitude == locale.toString(0.0, 'f', 1))
-            text = magnitude;
-    }
-    return text;
-}
+QString TFormMain::FormatValue(double value) { return ShownNumber(value, QLocale()); }
 
 void TFormMain::ShowResult(QLabel *panel, double value)
 {
@@ -445,6 +425,10 @@ void TFormMain::CreateMenu()
     CreateRecentMenu(file);
     SaveMain = add(file, "SaveMain", "&Save", &TFormMain::SaveMainClick);
     SaveAsMain = add(file, "SaveAsMain", "Save &As...", &TFormMain::SaveAsMainClick);
+    file->addSeparator();
+    ExportPdfMain = add(file, "ExportPdfMain", "&Export PDF...", &TFormMain::ExportPdfMainClick);
+    PrintMain = add(file, "PrintMain", "&Print...", &TFormMain::PrintMainClick);
+    PrintMain->setShortcut(QKeySequence::Print);
     file->addSeparator()->setObjectName(QStringLiteral("N1Main"));
     ExitMain = add(file, "ExitMain", "E&xit", &TFormMain::ExitMainClick);
     QMenu *view = bar->addMenu(QStringLiteral("&View"));
@@ -1004,8 +988,10 @@ void TFormMain::StartCalculations()
             }
     LastResult.reset();
     try {
-        const TResultSet result = Calculate(CurrentInputSet());
+        const TInputSet input = CurrentInputSet();
+        const TResultSet result = Calculate(input);
         ShowRun(result, std::nullopt);
+        LastInput = input;
         LastResult = result;
         ShowResultControls();
     } catch (const TCalculationFailure &failure) {
@@ -1016,11 +1002,11 @@ void TFormMain::StartCalculations()
     }
 }
 
-// What depends on the last result: the Details command and window, and the
-// warnings line of results mode.
+// What depends on the last result: the Details command and window, the
+// report commands, and the warnings line of results mode.
 void TFormMain::ShowResultControls()
 {
-    for (QAction *action : {DetailsMain, ToothRootMain})
+    for (QAction *action : {DetailsMain, ToothRootMain, ExportPdfMain, PrintMain})
         action->setEnabled(LastResult.has_value());
     for (QPushButton *button : {ButtonDetails, ButtonToothRoot})
         button->setVisible(LastResult.has_value());

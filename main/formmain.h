@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+struct TReportData;
 class TFormDetails;
 class TFormToothRoot;
 class QCheckBox;
@@ -147,6 +148,10 @@ private:
     void SaveAsMainClick();
     void ExitMainClick();
     void DetailsMainClick();
+    // The report of the last run: as a PDF file, or on a printer.
+    void ExportPdfMainClick();
+    void PrintMainClick();
+    TReportData ReportOfLastRun() const;
     void ToothRootMainClick();
 
     // The recent files, kept in the user's settings, and files dropped on the window.
@@ -178,6 +183,8 @@ private:
     QString FileName;
     bool Modified = false;
     std::optional<TResultSet> LastResult;
+    // The input set of the last successful run, for its report.
+    TInputSet LastInput;
     QPointer<TFormDetails> FormDetails;
     QPointer<TFormToothRoot> FormToothRoot;
 
@@ -270,6 +277,8 @@ public:
     QMenu *RecentMain;
     QAction *SaveMain;
     QAction *SaveAsMain;
+    QAction *ExportPdfMain;
+    QAction *PrintMain;
     QAction *ExitMain;
     QAction *DetailsMain;
     QAction *ToothRootMain;

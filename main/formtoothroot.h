@@ -2,6 +2,7 @@
 
 #include "gear/calculation.h"
 #include "gear/toothform.h"
+#include "main/toothpainter.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,9 +14,7 @@ class QPainter;
 class QPushButton;
 
 // One gear's tooth as the tooth-root calculation sees it, scaled to the
-// widget: the outline filled, the circles thin, the critical chord with its
-// tangents, the load line and the fillet circle, each marked with its value,
-// and a scale bar in millimetres.
+// widget and drawn in its palette.
 class TToothView : public QWidget
 {
     Q_OBJECT
@@ -25,10 +24,10 @@ public:
     // The drawing of the gear (wheel or pinion) of the result set; none, with
     // the reason, when there is no result or it gives no drawing.
     void ShowResult(const std::optional<TResultSet> &result, bool wheel);
-    bool HasDrawing() const { return Drawing.has_value(); }
-    const TToothDrawing &GetDrawing() const { return *Drawing; }
-    const QString &GetTitle() const { return Title; }
-    const QString &GetReason() const { return Reason; }
+    bool HasDrawing() const { return Picture.Drawing.has_value(); }
+    const TToothDrawing &GetDrawing() const { return *Picture.Drawing; }
+    const QString &GetTitle() const { return Picture.Title; }
+    const QString &GetReason() const { return Picture.Reason; }
 
     // Paints into any rectangle: the screen, or a picture to save.
     void Paint(QPainter &painter, const QRectF &area) const;
@@ -41,10 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::optional<TToothDrawing> Drawing;
-    QString Title;
-    QString Reason;
-    double ToothRootChord = 0, BendingMomentArm = 0, CriticalFilletRadius = 0, LoadDirectionAngle = 0;
+    TToothPicture Picture;
 };
 
 // The Tooth Root window: pinion and wheel side by side, following every run

@@ -47,3 +47,13 @@ add_test(NAME batch_svg
 add_test(NAME batch_faults
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
                  -DOUT=${batch_binary}/faults -P ${batch_source}/faults.cmake)
+
+# The PDF report (a kelvo-batch built with Qt), read back by poppler's tools.
+if(KELVO_GUI)
+  find_program(KELVO_PDFTOTEXT pdftotext REQUIRED)
+  find_program(KELVO_PDFINFO pdfinfo REQUIRED)
+  add_test(NAME batch_report
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                   -DOUT=${batch_binary}/report -DPDFTOTEXT=${KELVO_PDFTOTEXT} -DPDFINFO=${KELVO_PDFINFO}
+                   -P ${batch_source}/report.cmake)
+endif()

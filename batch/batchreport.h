@@ -1,0 +1,13 @@
+#pragma once
+
+// The report of one computed data file as a PDF document, for kelvo-batch.
+// Runs without a display.
+
+#include "gear/calculation.h"
+
+#include <string>
+
+// The PDF document of the file called name ("-": standard input), numbers
+// with '.' whatever the locale. Call it once per program run: it brings up
+// and takes down Qt's application object.
+std::string BatchReportPdf(const std::string &name, const TInputSet &input, const TResultSet &result);

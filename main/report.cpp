@@ -1,0 +1,523 @@
+#include "main/report.h"
+
+#include "gear/details.h"
+#include "gear/warnings.h"
+#include "main/numbertext.h"
+#include "main/programstrings.h"
+#include "main/toothpainter.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString Utf8(const char *text) { return QString::fromUtf8(text); }
+
+const QColor Ink(0, 0, 0);
+const QColor Grey(85, 85, 85);
+const QColor Rule(160, 160, 160);
+const QColor Shade(238, 238, 238);
+
+// One piece of the report that is painted whole on one page, at the full
+// width of the text area.
+struct TBlock
+{
+    double Height = 0;
+    // A heading stays on the page of the block after it.
+    bool KeepWithNext = false;
+    std::function<void(QPainter &, const QRectF &)> Paint;
+};
+
+// One cell of a table: a number or a text, with an optional remark beside it
+// ("entered", "computed").
+struct TCell
+{
+    TCell() = default;
+    TCell(QString text, QString tag = {}, bool italic = false)
+        : Text(std::move(text)), Tag(std::move(tag)), Italic(italic)
+    {
+    }
+    QString Text;
+    QString Tag;
+    bool Italic = false;
+    bool Bold = false;
+};
+
+struct TColumn
+{
+    double Left, Width; // mm from the left of the text area
+    Qt::Alignment Align;
+};
+
+class TReportWriter
+{
+public:
+    TReportWriter(QPagedPaintDevice &device, const TReportData &report)
+        : Device(device), Report(report), Locale(report.Locale)
+    {
+        Dpm = device.logicalDpiY() / 25.4;
+        Body = Font(8.5);
+        Small = Font(7);
+        Heading = Font(11, true);
+    }
+
+    int Paint();
+
+private:
+    double Mm(double mm) const { return mm * Dpm; }
+    QFont Font(double points, bool bold = false, bool italic = false) const
+    {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setItalic(italic);
+        return font;
+    }
+    double LineHeight(const QFont &font) const { return QFontMetricsF(font, &Device).height(); }
+    double TextHeight(const QFont &font, double width, const QString &text) const
+    {
+        return QFontMetricsF(font, &Device)
+            .boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+            .height();
+    }
+
+    QString Number(double value) const
+    {
+        return value == UnsetValue ? QStringLiteral("not given") : ShownNumber(value, Locale);
+    }
+    QString Length(double value) const { return Number(value); }
+    QString Angle(double radians) const { return radians == UnsetValue ? Number(radians) : Number(RadiansToDegrees(radians)); }
+
+    void AddTitle();
+    void AddHeading(const QString &text);
+    void AddParagraph(const QString &text, const QFont &font, bool bullet);
+    void AddTableRow(const std::vector<TColumn> &columns, const std::vector<TCell> &cells, bool header, bool shaded,
+                     const QFont &font);
+    void AddInputs();
+    void AddResults();
+    void AddWarnings();
+    void AddDrawings();
+    void AddDetails();
+    void PaintFooter(QPainter &painter, int page, int pages) const;
+
+    QPagedPaintDevice &Device;
+    const TReportData &Report;
+    QLocale Locale;
+    double Dpm = 1;
+    QRectF Area; // the text area of a page, device units
+    QFont Body, Small, Heading;
+    std::vector<TBlock> Blocks;
+};
+
+void TReportWriter::AddTitle()
+{
+    const QFont title = Font(16, true);
+    const QFont subtitle = Font(10);
+    const double labelWidth = Mm(24);
+    const struct
+    {
+        QString Label, Value;
+    } facts[] = {
+        {QStringLiteral("Data file"), Report.FileName},
+        {QStringLiteral("Date"), Report.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+        {QStringLiteral("Program"), QStringLiteral("%1 %2").arg(Utf8(ApplicationTitle), Utf8(ProgramVersion))},
+    };
+    double height = LineHeight(title) + LineHeight(subtitle) + Mm(3);
+    std::vector<double> factHeights;
+    for (const auto &fact : facts) {
+        factHeights.push_back(std::max(LineHeight(Body), TextHeight(Body, Area.width() - labelWidth, fact.Value)));
+        height += factHeights.back();
+    }
+    height += Mm(3);
+    Blocks.push_back({height, false, [=, this](QPainter &painter, const QRectF &r) {
+                          double y = r.top();
+                          painter.setPen(Ink);
+                          painter.setFont(title);
+                          painter.drawText(QRectF(r.left(), y, r.width(), LineHeight(title)), Qt::AlignLeft,
+                                           QStringLiteral("%1 \u2013 Report").arg(Utf8(ApplicationTitle)));
+                          y += LineHeight(title);
+                          painter.setFont(subtitle);
+                          painter.drawText(QRectF(r.left(), y, r.width(), LineHeight(subtitle)), Qt::AlignLeft,
+                                           QStringLiteral("Tooth-root factors of a cylindrical involute gear pair"));
+                          y += LineHeight(subtitle) + Mm(3);
+                          for (std::size_t i = 0; i < std::size(facts); ++i) {
+                              painter.setFont(Font(8.5, true));
+                              painter.drawText(QRectF(r.left(), y, labelWidth, LineHeight(Body)), Qt::AlignLeft,
+                                               facts[i].Label);
+                              painter.setFont(Body);
+                              painter.drawText(QRectF(r.left() + labelWidth, y, r.width() - labelWidth, factHeights[i]),
+                                               Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                               facts[i].Value);
+                              y += factHeights[i];
+                          }
+                          painter.setPen(QPen(Ink, Mm(0.3)));
+                          painter.drawLine(QPointF(r.left(), r.bottom() - Mm(1)), QPointF(r.right(), r.bottom() - Mm(1)));
+                      }});
+}
+
+void TReportWriter::AddHeading(const QString &text)
+{
+    const double height = Mm(4) + LineHeight(Heading) + Mm(1);
+    Blocks.push_back({height, true, [=, this](QPainter &painter, const QRectF &r) {
+                          painter.setPen(Ink);
+                          painter.setFont(Heading);
+                          painter.drawText(QRectF(r.left(), r.top() + Mm(4), r.width(), LineHeight(Heading)),
+                                           Qt::AlignLeft, text);
+                      }});
+}
+
+void TReportWriter::AddParagraph(const QString &text, const QFont &font, bool bullet)
+{
+    const double indent = bullet ? Mm(4) : 0;
+    const double height = TextHeight(font, Area.width() - indent, text) + Mm(1);
+    Blocks.push_back({height, false, [=, this](QPainter &painter, const QRectF &r) {
+                          painter.setPen(Ink);
+                          painter.setFont(font);
+                          if (bullet)
+                              painter.drawText(QRectF(r.left(), r.top(), indent, LineHeight(font)), Qt::AlignLeft,
+                                               QStringLiteral("\u2022"));
+                          painter.drawText(r.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::TextWordWrap, text);
+                      }});
+}
+
+void TReportWriter::AddTableRow(const std::vector<TColumn> &columns, const std::vector<TCell> &cells, bool header,
+                                bool shaded, const QFont &font)
+{
+    const double height = LineHeight(font) * 1.28;
+    Blocks.push_back({height, header, [=, this](QPainter &painter, const QRectF &r) {
+                          const double right = r.left() + Mm(columns.back().Left + columns.back().Width);
+                          if (shaded)
+                              painter.fillRect(QRectF(r.left(), r.top(), right - r.left(), r.height()), Shade);
+                          if (header) {
+                              painter.setPen(QPen(Ink, Mm(0.2)));
+                              painter.drawLine(QPointF(r.left(), r.bottom()), QPointF(right, r.bottom()));
+                          }
+                          for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
+                              const TCell &cell = cells[i];
+                              const TColumn &column = columns[i];
+                              QFont face = font;
+                              face.setBold(header || cell.Bold);
+                              face.setItalic(cell.Italic);
+                              painter.setFont(face);
+                              painter.setPen(Ink);
+                              QRectF box(r.left() + Mm(column.Left), r.top(), Mm(column.Width), r.height());
+                              if (!cell.Tag.isEmpty()) {
+                                  // The number right-aligned in the left part, its remark after it.
+                                  const QRectF number(box.left(), box.top(), Mm(17), box.height());
+                                  painter.drawText(number, Qt::AlignRight | Qt::AlignVCenter, cell.Text);
+                                  QFont tag = Small;
+                                  tag.setItalic(cell.Italic);
+                                  painter.setFont(tag);
+                                  painter.setPen(Grey);
+                                  painter.drawText(box.adjusted(Mm(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                                   cell.Tag);
+                              } else if (column.Align & Qt::AlignRight && !header) {
+                                  painter.drawText(QRectF(box.left(), box.top(), Mm(17), box.height()),
+                                                   Qt::AlignRight | Qt::AlignVCenter, cell.Text);
+                              } else {
+                                  painter.drawText(box, (column.Align & ~Qt::AlignRight) | Qt::AlignLeft |
+                                                            Qt::AlignVCenter,
+                                                   cell.Text);
+                              }
+                          }
+                      }});
+}
+
+void TReportWriter::AddInputs()
+{
+    const TInputSet &in = Report.Input;
+    const TResultSet &res = Report.Result;
+    const TGearResult &p = res.Pinion;
+    const TGearResult &w = res.Wheel;
+    const std::vector<TColumn> columns = {{0, 62, Qt::AlignLeft},
+                                          {62, 16, Qt::AlignLeft},
+                                          {78, 36, Qt::AlignRight},
+                                          {114, 36, Qt::AlignRight},
+                                          {152, 14, Qt::AlignLeft}};
+    bool shaded = false;
+    const auto row = [&](const char *quantity, const char *symbol, TCell pinion, TCell wheel, const char *unit) {
+        AddTableRow(columns, {{Utf8(quantity)}, {Utf8(symbol)}, pinion, wheel, {Utf8(unit)}}, false, shaded, Body);
+        shaded = !shaded;
+    };
+    const auto plain = [](const QString &text) { return TCell{text}; };
+    // Of two alternatives one was entered, the other computed from it.
+    const auto alternative = [](const QString &text, bool entered) {
+        return TCell{text, entered ? QStringLiteral("entered") : QStringLiteral("computed"), !entered};
+    };
+    const bool internal = w.NumberOfTeeth < 0;
+
+    AddHeading(QStringLiteral("Input data"));
+    AddTableRow(columns, {{QStringLiteral("Basic rack and arrangement")}, {QStringLiteral("Symbol")},
+                          {QStringLiteral("Value")}, {}, {QStringLiteral("Unit")}},
+                true, false, Body);
+    row("Normal module", "mn", plain(Length(res.BasicRack.NormalModule)), {}, "mm");
+    row("Normal pressure angle", "\u03B1n", plain(Angle(res.BasicRack.NormalPressureAngle)), {}, "\u00B0");
+    row("Helix angle", "\u03B2", plain(Angle(res.BasicRack.HelixAngle)), {}, "\u00B0");
+    const bool centre = in.Arrangement == TEntered::First;
+    const bool transverse = !centre && in.NormalBaseBacklash == UnsetValue;
+    row("Center distance", "a", alternative(Length(res.GearPair.CenterDistance), centre), {}, "mm");
+    row("Normal base backlash", "jbn", alternative(Length(res.GearPair.NormalBaseBacklash), !centre && !transverse), {},
+        "mm");
+    if (transverse)
+        row("Transverse base backlash", "jbt", alternative(Length(res.GearPair.TransverseBaseBacklash), true), {},
+            "mm");
+
+    shaded = false;
+    AddTableRow(columns, {{QStringLiteral("Gears")}, {QStringLiteral("Symbol")}, {QStringLiteral("Pinion")},
+                          {QStringLiteral("Wheel")}, {QStringLiteral("Unit")}},
+                true, false, Body);
+    row("Root fillet radius of the basic rack", "\u03C1fP", plain(Length(p.RootFilletRadius)),
+        plain(Length(w.RootFilletRadius)), "mm");
+    row("Residual fillet undercut of the basic rack", "spr", plain(Length(p.ResidualFilletUndercut)),
+        plain(Length(w.ResidualFilletUndercut)), "mm");
+    row("Number of teeth", "z", plain(Number(p.NumberOfTeeth)), plain(Number(w.NumberOfTeeth)), "");
+    row("Internal wheel", "", {}, plain(internal ? QStringLiteral("yes") : QStringLiteral("no")), "");
+    if (internal) {
+        row("Number of teeth of the cutter", "z0", {}, plain(Number(w.NumberOfTeethCutter)), "");
+        row("Rack shift coefficient of the cutter", "x0", {}, plain(Number(w.RackShiftCoefficientCutter)), "");
+    }
+    row("Rack shift coefficient", "x", plain(Number(p.RackShiftCoefficient)), plain(Number(w.RackShiftCoefficient)),
+        "");
+    row("Facewidth", "b", plain(Length(p.Facewidth)), plain(Length(w.Facewidth)), "mm");
+    const bool tipP = in.Pinion.Tip == TEntered::First, tipW = in.Wheel.Tip == TEntered::First;
+    const bool rootP = in.Pinion.Root == TEntered::First, rootW = in.Wheel.Root == TEntered::First;
+    row("Tip diameter", "da", alternative(Length(p.TipDiameter), tipP), alternative(Length(w.TipDiameter), tipW), "mm");
+    row("Addendum", "ha", alternative(Length(p.Addendum), !tipP), alternative(Length(w.Addendum), !tipW), "mm");
+    row("Root diameter", "df", alternative(Length(p.RootDiameter), rootP), alternative(Length(w.RootDiameter), rootW),
+        "mm");
+    row("Deddendum", "hf", alternative(Length(p.Deddendum), !rootP), alternative(Length(w.Deddendum), !rootW), "mm");
+}
+
+void TReportWriter::AddResults()
+{
+    const std::vector<TColumn> columns = {
+        {0, 62, Qt::AlignLeft}, {62, 16, Qt::AlignLeft}, {78, 36, Qt::AlignRight}, {114, 36, Qt::AlignRight}};
+    AddHeading(QStringLiteral("Results"));
+    AddTableRow(columns, {{QStringLiteral("Factor")}, {QStringLiteral("Symbol")}, {QStringLiteral("Pinion")},
+                          {QStringLiteral("Wheel")}},
+                true, false, Body);
+    const struct
+    {
+        const char *Caption, *Symbol;
+        double TGearResult::*Member;
+    } factors[] = {{"Tooth Form Factor (ISO 6336-3)", "YF", &TGearResult::ToothFormFactorISO},
+                   {"Tooth Form Factor (JIS B 1759)", "YF", &TGearResult::ToothFormFactorJIS},
+                   {"Stress Correction Factor", "YS", &TGearResult::StressCorrectionFactor},
+                   {"Helix Angle Factor", "Y\u03B2", &TGearResult::HelixAngleFactor}};
+    bool shaded = false;
+    for (const auto &factor : factors) {
+        TCell pinion{Number(Report.Result.Pinion.*factor.Member)};
+        TCell wheel{Number(Report.Result.Wheel.*factor.Member)};
+        pinion.Bold = wheel.Bold = true;
+        AddTableRow(columns, {{Utf8(factor.Caption)}, {Utf8(factor.Symbol)}, pinion, wheel}, false, shaded, Body);
+        shaded = !shaded;
+    }
+}
+
+void TReportWriter::AddWarnings()
+{
+    const std::vector<TWarning> warnings = CheckValidity(Report.Result);
+    AddHeading(warnings.empty() ? QStringLiteral("Warnings: none")
+                                : QStringLiteral("Warnings: %1").arg(Locale.toString(int(warnings.size()))));
+    if (warnings.empty())
+        AddParagraph(QStringLiteral("The data lie within the range of the method."), Body, false);
+    for (const TWarning &warning : warnings)
+        AddParagraph(QString::fromStdString(warning.Message), Body, true);
+}
+
+void TReportWriter::AddDrawings()
+{
+    AddHeading(QStringLiteral("Tooth root: critical section and load"));
+    const double height = Mm(68);
+    Blocks.push_back({height, false, [this](QPainter &painter, const QRectF &r) {
+                          const double gap = Mm(6);
+                          const double width = (r.width() - gap) / 2;
+                          TToothStyle style;
+                          style.Locale = Locale;
+                          // Lines a little finer than on the screen: 1 pixel becomes 0.2 mm.
+                          style.Unit = Mm(0.2);
+                          for (const bool wheel : {false, true}) {
+                              const QRectF box(r.left() + (wheel ? width + gap : 0), r.top() + Mm(1), width,
+                                               r.height() - Mm(2));
+                              painter.save();
+                              painter.setFont(Font(7.5));
+                              PaintTooth(painter, box, ToothPictureOf(Report.Result, wheel), style);
+                              painter.restore();
+                              painter.setPen(QPen(Rule, Mm(0.2)));
+                              painter.setBrush(Qt::NoBrush);
+                              painter.drawRect(box);
+                          }
+                      }});
+}
+
+void TReportWriter::AddDetails()
+{
+    AddHeading(QStringLiteral("Intermediate values"));
+    const std::vector<TDetailGroup> groups = DetailsOf(Report.Result);
+    const QFont font = Font(7);
+    const QFont bold = Font(7, true);
+    const double rowHeight = LineHeight(font) * 1.2;
+    const double titleHeight = LineHeight(bold) * 1.5;
+    // Two columns, split between groups where the two are most even.
+    std::vector<double> heights;
+    double total = 0;
+    for (const TDetailGroup &group : groups) {
+        heights.push_back(titleHeight + rowHeight * double(group.Rows.size()));
+        total += heights.back();
+    }
+    std::size_t split = 0;
+    double left = 0, best = total;
+    for (std::size_t i = 0; i <= groups.size(); ++i) {
+        const double taller = std::max(left, total - left);
+        if (taller < best) {
+            best = taller;
+            split = i;
+        }
+        if (i < groups.size())
+            left += heights[i];
+    }
+    Blocks.push_back({best, false, [=, this](QPainter &painter, const QRectF &r) {
+                          const double gap = Mm(6);
+                          const double width = (r.width() - gap) / 2;
+                          for (int side = 0; side < 2; ++side) {
+                              const double x = r.left() + side * (width + gap);
+                              double y = r.top();
+                              const std::size_t from = side == 0 ? 0 : split;
+                              const std::size_t to = side == 0 ? split : groups.size();
+                              for (std::size_t g = from; g < to; ++g) {
+                                  painter.setPen(Ink);
+                                  painter.setFont(bold);
+                                  painter.drawText(QRectF(x, y + titleHeight - rowHeight, width, rowHeight),
+                                                   Qt::AlignLeft | Qt::AlignVCenter,
+                                                   QString::fromStdString(groups[g].Title));
+                                  y += titleHeight;
+                                  painter.setFont(font);
+                                  bool shaded = false;
+                                  for (const TDetailRow &row : groups[g].Rows) {
+                                      if (shaded)
+                                          painter.fillRect(QRectF(x, y, width, rowHeight), Shade);
+                                      shaded = !shaded;
+                                      const auto cell = [&](double from, double w, Qt::Alignment align,
+                                                            const QString &text) {
+                                          painter.drawText(QRectF(x + Mm(from), y, Mm(w), rowHeight),
+                                                           align | Qt::AlignVCenter, text);
+                                      };
+                                      cell(0.5, 10, Qt::AlignLeft, Utf8(row.Symbol));
+                                      cell(10.5, 48, Qt::AlignLeft, Utf8(row.Name));
+                                      cell(58, 17, Qt::AlignRight, DetailNumber(row.Value, Locale));
+                                      cell(76.5, 7, Qt::AlignLeft, Utf8(row.Unit));
+                                      y += rowHeight;
+                                  }
+                              }
+                          }
+                      }});
+}
+
+void TReportWriter::PaintFooter(QPainter &painter, int page, int pages) const
+{
+    const QRectF line(Area.left(), Area.bottom() + Mm(4), Area.width(), LineHeight(Small));
+    painter.setFont(Small);
+    painter.setPen(Grey);
+    const QString left = QStringLiteral("%1 %2 \u2013 %3")
+                             .arg(Utf8(ApplicationTitle), Utf8(ProgramVersion),
+                                  QFontMetricsF(Small, &Device)
+                                      .elidedText(Report.FileName, Qt::ElideMiddle, Area.width() - Mm(40)));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, left);
+    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Page %1 of %2").arg(Locale.toString(page), Locale.toString(pages)));
+}
+
+int TReportWriter::Paint()
+{
+    const QRectF page(QPointF(0, 0), QSizeF(Device.width(), Device.height()));
+    // The device's own margins are part of its page already (printers); the
+    // report keeps 18 mm at the sides, 15 mm at the top and 20 mm at the foot.
+    const QMarginsF printable = Device.pageLayout().marginsPixels(int(Device.logicalDpiY()));
+    const auto room = [&](double wanted, double taken) { return std::max(0.0, Mm(wanted) - taken); };
+    Area = page.adjusted(room(18, printable.left()), room(15, printable.top()), -room(18, printable.right()),
+                         -room(20, printable.bottom()));
+
+    AddTitle();
+    AddInputs();
+    AddResults();
+    AddWarnings();
+    AddDrawings();
+    AddDetails();
+
+    // Pages: a block that does not fit starts the next one, and a heading
+    // goes with the block after it.
+    std::vector<int> pageOf(Blocks.size());
+    int pages = 1;
+    double y = 0;
+    for (std::size_t i = 0; i < Blocks.size(); ++i) {
+        double needed = Blocks[i].Height;
+        if (Blocks[i].KeepWithNext && i + 1 < Blocks.size())
+            needed += Blocks[i + 1].Height;
+        if (y > 0 && y + needed > Area.height()) {
+            ++pages;
+            y = 0;
+        }
+        pageOf[i] = pages;
+        y += Blocks[i].Height;
+    }
+
+    QPainter painter(&Device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    int current = 1;
+    y = Area.top();
+    for (std::size_t i = 0; i < Blocks.size(); ++i) {
+        if (pageOf[i] != current) {
+            PaintFooter(painter, current, pages);
+            Device.newPage();
+            current = pageOf[i];
+            y = Area.top();
+        }
+        const QRectF box(Area.left(), y, Area.width(), Blocks[i].Height);
+        painter.save();
+        Blocks[i].Paint(painter, box);
+        painter.restore();
+        y += Blocks[i].Height;
+    }
+    PaintFooter(painter, current, pages);
+    painter.end();
+    return pages;
+}
+
+} // namespace
+
+int PaintReport(QPagedPaintDevice &device, const TReportData &report)
+{
+    TReportWriter writer(device, report);
+    return writer.Paint();
+}
+
+QByteArray ReportPdf(const TReportData &report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(1200);
+        writer.setTitle(QStringLiteral("%1 report: %2").arg(Utf8(ApplicationTitle), report.FileName));
+        writer.setCreator(QStringLiteral("%1 %2").arg(Utf8(ApplicationTitle), Utf8(ProgramVersion)));
+        PaintReport(writer, report);
+    }
+    buffer.close();
+    return bytes;
+}

@@ -1,0 +1,72 @@
+# kelvo-batch --report: the PDF report of one data file, read back with
+# pdftotext and compared with the expected text (the date masked), checked for
+# A4 and at most two pages; and the cases that write no report.
+# With KELVO_UPDATE_GOLDEN=1 the expected texts are written instead.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+
+function(check_report case)
+  set(pdf "${OUT}/${case}.pdf")
+  execute_process(COMMAND "${PDFINFO}" "${pdf}" OUTPUT_VARIABLE info RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT info MATCHES "\\(A4\\)" OR NOT info MATCHES "Pages: +[12]\n")
+    message(FATAL_ERROR "${case}: not an A4 document of one or two pages: ${info}")
+  endif()
+  execute_process(COMMAND "${PDFTOTEXT}" -layout "${pdf}" - OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${case}: pdftotext failed")
+  endif()
+  string(REGEX REPLACE "Date( +)[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]" "Date\\1YYYY-MM-DD hh:mm"
+         text "${text}")
+  set(expected "${SOURCE}/expected/report_${case}.txt")
+  if("$ENV{KELVO_UPDATE_GOLDEN}" STREQUAL "1")
+    file(WRITE "${expected}" "${text}")
+    return()
+  endif()
+  file(WRITE "${OUT}/${case}.txt" "${text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${OUT}/${case}.txt" RESULT_VARIABLE different)
+  if(different)
+    execute_process(COMMAND diff -u "${expected}" "${OUT}/${case}.txt")
+    message(FATAL_ERROR "${case}: the report's text differs from ${expected}")
+  endif()
+endfunction()
+
+function(run expected_status)
+  execute_process(COMMAND "${PROGRAM}" ${ARGN} WORKING_DIRECTORY "${SOURCE}" RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL expected_status)
+    message(FATAL_ERROR "kelvo-batch ${ARGN}: exit status ${status}, expected ${expected_status}: ${errors}")
+  endif()
+  set(errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+# Reports of files that compute: a helical pair with warnings, an internal
+# wheel with its cutter, a file read from standard input.
+run(0 --report "${OUT}/example.pdf" example.dat)
+check_report(example)
+run(0 --cutter 25 0.1 --report "${OUT}/internal.pdf" internal-wheel.dat)
+check_report(internal)
+execute_process(COMMAND "${PROGRAM}" --report "${OUT}/stdin.pdf" - INPUT_FILE "${SOURCE}/helical-backlash.dat"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "standard input: exit status ${status}: ${errors}")
+endif()
+check_report(stdin)
+
+# No report: a file that does not compute, a folder that does not exist, and
+# more than one file.
+run(1 --report "${OUT}/not-meshing.pdf" not-meshing.dat)
+if(EXISTS "${OUT}/not-meshing.pdf" OR NOT errors MATCHES "no report written")
+  message(FATAL_ERROR "a file that does not compute: ${errors}")
+endif()
+run(1 --report "${OUT}/missing/x.pdf" example.dat)
+if(NOT errors MATCHES "the report cannot be written" OR EXISTS "${OUT}/missing")
+  message(FATAL_ERROR "a folder that does not exist: ${errors}")
+endif()
+run(2 --report "${OUT}/two.pdf" example.dat helical-backlash.dat)
+if(EXISTS "${OUT}/two.pdf" OR NOT errors MATCHES "one FILE")
+  message(FATAL_ERROR "two files: ${errors}")
+endif()
+file(GLOB leftovers "${OUT}/*.part")
+if(leftovers)
+  message(FATAL_ERROR "half-written reports left: ${leftovers}")
+endif()

@@ -1,0 +1,410 @@
+// The report of the main window, as a user asks for it: File > Export PDF...
+// and File > Print... (Ctrl+P), read back from the PDF with pdftotext.
+
+#include "formtester.h"
+
+#include "main/formmain.h"
+#include "main/messagebox.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+QString Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF in its layout: one line per line of the page.
+QString PdfText(const QString &path) { return Run(QStringLiteral(KELVO_PDFTOTEXT), {"-layout", path, "-"}); }
+
+QString PdfInfo(const QString &path) { return Run(QStringLiteral(KELVO_PDFINFO), {path}); }
+
+// The line of the report that begins with caption, whitespace made single.
+QString LineOf(const QString &text, const QString &caption)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString simple = line.simplified();
+        if (simple.startsWith(caption + QLatin1Char(' ')))
+            return simple;
+    }
+    return {};
+}
+
+// While it lives, no file of the process may grow beyond limit bytes, as on a
+// full disk (the signal that would end the process is ignored meanwhile).
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = Old;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        signal(SIGXFSZ, OldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
+
+// One row of the report's input tables: its caption and the edits that show
+// its pinion and wheel values (or the one value), with the radio button
+// whose selection means the value was entered, where there are alternatives.
+struct TInputRow
+{
+    const char *Caption; // with the symbol after it
+    const char *Pinion;
+    const char *Wheel;
+    const char *PinionRadio = nullptr;
+    const char *WheelRadio = nullptr;
+};
+
+const TInputRow InputRows[] = {
+    {"Normal module mn", "EditNormalModule", nullptr},
+    {"Normal pressure angle αn", "EditNormalPressureAngle", nullptr},
+    {"Helix angle β", "EditHelixAngle", nullptr},
+    {"Center distance a", "EditCenterDistance", nullptr, "RadioButtonCenterDistance"},
+    {"Normal base backlash jbn", "EditNormalBaseBacklash", nullptr, "RadioButtonNormalBaseBacklash"},
+    {"Root fillet radius of the basic rack ρfP", "EditRootFilletRadiusPinion", "EditRootFilletRadiusWheel"},
+    {"Residual fillet undercut of the basic rack spr", "EditResidualFilletUndercutPinion",
+     "EditResidualFilletUndercutWheel"},
+    {"Number of teeth z", "EditNumberOfTeethPinion", "EditNumberOfTeethWheel"},
+    {"Rack shift coefficient x", "EditRackShiftCoefficientPinion", "EditRackShiftCoefficientWheel"},
+    {"Facewidth b", "EditFacewidthPinion", "EditFacewidthWheel"},
+    {"Tip diameter da", "EditTipDiameterPinion", "EditTipDiameterWheel", "RadioButtonTipDiameterPinion",
+     "RadioButtonTipDiameterWheel"},
+    {"Addendum ha", "EditAddendumPinion", "EditAddendumWheel", "RadioButtonAddendumPinion", "RadioButtonAddendumWheel"},
+    {"Root diameter df", "EditRootDiameterPinion", "EditRootDiameterWheel", "RadioButtonRootDiameterPinion",
+     "RadioButtonRootDiameterWheel"},
+    {"Deddendum hf", "EditDeddendumPinion", "EditDeddendumWheel", "RadioButtonDeddendumPinion",
+     "RadioButtonDeddendumWheel"},
+};
+
+} // namespace
+
+class TFormReportTest : public TFormTester
+{
+    Q_OBJECT
+
+    QTemporaryDir Directory;
+
+    // Opens the File menu with Alt+F and presses the access key of an item,
+    // as a user does.
+    void ChooseFromFileMenu(QChar key)
+    {
+        QTest::keyClick(Form.get(), Qt::Key_F, Qt::AltModifier);
+        auto *menu = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, key.toLatin1());
+    }
+
+    // Answers the next file dialog: the name set into its name field and
+    // Return pressed (typing races the completer's popup).
+    void AnswerFileDialog(const QString &path, std::shared_ptr<QString> proposed)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        connect(poll, &QTimer::timeout, this, [poll, tries, path, proposed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            // The dialog lists its folder in the background and then selects
+            // the proposed file, which rewrites the name: let it settle first.
+            if (dialog == nullptr || ++*tries < 20) {
+                if (*tries > 1000)
+                    poll->deleteLater();
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            *proposed = dialog->objectName() + QLatin1Char(' ') + edit->text();
+            edit->setFocus();
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        poll->start();
+    }
+
+    void ComeBack()
+    {
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    void TypeInternalExample()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "-60"}});
+        Click("CheckBoxInternalWheel");
+        TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0.1"}});
+        TypeDiameters("Pinion", "44", "35");
+        TypeDiameters("Wheel", "116", "125");
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0"));
+    }
+
+    // Checks that the report's text holds every input, alternative and
+    // result as the window shows them, and the file's name.
+    void CheckReportShowsTheWindow(const QString &text, const QString &fileName)
+    {
+        QVERIFY2(text.contains(QStringLiteral("Kelvo Calculator 1.00.00")), qPrintable(text));
+        QVERIFY(LineOf(text, QStringLiteral("Data file")).contains(fileName));
+        QVERIFY(QRegularExpression(QStringLiteral("Date +\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")).match(text).hasMatch());
+        for (const TInputRow &row : InputRows) {
+            const QString line = LineOf(text, QString::fromUtf8(row.Caption));
+            QVERIFY2(!line.isEmpty(), row.Caption);
+            // The values in the order of the columns, each with its remark.
+            QString expected;
+            for (const auto &[edit, radio] : {std::pair{row.Pinion, row.PinionRadio}, std::pair{row.Wheel, row.WheelRadio}}) {
+                if (edit == nullptr)
+                    continue;
+                // An empty wheel edit under the shared label: the pinion's value counts for both.
+                QString shown = Edit(edit)->text();
+                if (shown.isEmpty() && edit == row.Wheel)
+                    shown = Edit(row.Pinion)->text();
+                expected += QLatin1Char(' ') + QRegularExpression::escape(shown);
+                if (radio != nullptr)
+                    expected += Find<QRadioButton>(radio)->isChecked() ? QStringLiteral(" entered")
+                                                                       : QStringLiteral(" computed");
+            }
+            QVERIFY2(QRegularExpression(expected + QStringLiteral("( mm| °)?$")).match(line).hasMatch(),
+                     qPrintable(line + QStringLiteral(" / expected") + expected));
+        }
+        const bool internal = Form->CheckBoxInternalWheel->isChecked();
+        QCOMPARE(LineOf(text, QStringLiteral("Internal wheel")),
+                 internal ? QStringLiteral("Internal wheel yes") : QStringLiteral("Internal wheel no"));
+        if (internal) {
+            QCOMPARE(LineOf(text, QStringLiteral("Number of teeth of the cutter")),
+                     QStringLiteral("Number of teeth of the cutter z0 ") + Edit("EditNumberOfTeethCutter")->text());
+            QCOMPARE(LineOf(text, QStringLiteral("Rack shift coefficient of the cutter")),
+                     QStringLiteral("Rack shift coefficient of the cutter x0 ") +
+                         Edit("EditRackShiftCoefficientCutter")->text());
+        }
+        const struct
+        {
+            const char *Caption, *Symbol, *Pinion, *Wheel;
+        } results[] = {
+            {"Tooth Form Factor (ISO 6336-3)", "YF", "PanelToothFormFactorISOPinion", "PanelToothFormFactorISOWheel"},
+            {"Tooth Form Factor (JIS B 1759)", "YF", "PanelToothFormFactorJISPinion", "PanelToothFormFactorJISWheel"},
+            {"Stress Correction Factor", "YS", "PanelStressCorrectionFactorPinion", "PanelStressCorrectionFactorWheel"},
+            {"Helix Angle Factor", "Yβ", "PanelHelixAngleFactorPinion", "PanelHelixAngleFactorWheel"}};
+        for (const auto &result : results)
+            QCOMPARE(LineOf(text, QString::fromUtf8(result.Caption)),
+                     QStringLiteral("%1 %2 %3 %4")
+                         .arg(QString::fromUtf8(result.Caption), QString::fromUtf8(result.Symbol),
+                              Panel(result.Pinion), Panel(result.Wheel)));
+        // The drawings' marks and the intermediate values come along.
+        for (const char *mark : {"sFn = ", "hFe = ", "ρF = ", "αFen = ", "Intermediate values",
+                                 "Tooth root of the wheel", "Virtual contact ratio"})
+            QVERIFY2(text.contains(QString::fromUtf8(mark)), mark);
+    }
+
+    void CheckPages(const QString &path)
+    {
+        const QString info = PdfInfo(path);
+        QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages: +(\\d+)")).match(info);
+        QVERIFY2(pages.hasMatch(), qPrintable(info));
+        QVERIFY2(pages.captured(1).toInt() >= 1 && pages.captured(1).toInt() <= 2, qPrintable(info));
+    }
+
+private slots:
+    void init()
+    {
+        TMessageBox::ClearHistory();
+        ShowNewForm();
+    }
+    void cleanup() { Form.reset(); }
+
+    void ReportCommandsFollowTheLastRun()
+    {
+        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        QVERIFY(!Form->PrintMain->isEnabled());
+        QCOMPARE(Form->PrintMain->shortcut(), QKeySequence(QKeySequence::Print));
+        TypeSpurExample();
+        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        Click("ButtonStartCalculations");
+        QVERIFY(Form->ExportPdfMain->isEnabled());
+        QVERIFY(Form->PrintMain->isEnabled());
+        // Re-Edit: the figures on screen are no longer a run's.
+        Click("ButtonStartCalculations");
+        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        QVERIFY(!Form->PrintMain->isEnabled());
+        // A run that fails leaves nothing to report.
+        Type("EditCenterDistance", QStringLiteral("30"));
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        Click("ButtonStartCalculations");
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        // Ctrl+P on a disabled command opens nothing.
+        QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void ExportedReportHoldsWhatTheWindowShows_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::newRow("helical, backlash entered") << 2;
+        QTest::newRow("spur, centre distance entered") << 1;
+        QTest::newRow("internal wheel with its cutter") << 3;
+    }
+    void ExportedReportHoldsWhatTheWindowShows()
+    {
+        QFETCH(int, example);
+        if (example == 1)
+            TypeSpurExample();
+        else if (example == 2)
+            TypeHelicalExample();
+        else
+            TypeInternalExample();
+        Click("ButtonStartCalculations");
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+
+        const QString path = Directory.filePath(QStringLiteral("report-%1.pdf").arg(example));
+        auto proposed = std::make_shared<QString>();
+        AnswerFileDialog(path, proposed);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        // Proposed beside the data file, under its name.
+        QCOMPARE(*proposed, QStringLiteral("ExportPdfDialogMain NoName.pdf"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        const QString text = PdfText(path);
+        CheckReportShowsTheWindow(text, QStringLiteral("NoName.dat (not saved)"));
+        CheckPages(path);
+    }
+
+    void ReportNamesTheSavedFileAndItsState()
+    {
+        TypeSpurExample();
+        const QString data = Directory.filePath(QStringLiteral("pair.dat"));
+        auto proposed = std::make_shared<QString>();
+        AnswerFileDialog(data, proposed);
+        ChooseFromFileMenu(QLatin1Char('A'));
+        ComeBack();
+        QVERIFY(QFileInfo::exists(data));
+        Click("ButtonStartCalculations");
+        const QString path = Directory.filePath(QStringLiteral("saved.pdf"));
+        AnswerFileDialog(path, proposed);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        QCOMPARE(*proposed, QStringLiteral("ExportPdfDialogMain pair.pdf"));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(data).absolutePath());
+        QCOMPARE(LineOf(PdfText(path), QStringLiteral("Data file")),
+                 QStringLiteral("Data file ") + QDir::toNativeSeparators(data));
+
+        // Changed after the save: the report says so.
+        Click("ButtonStartCalculations");
+        Type("EditFacewidthPinion", QStringLiteral("21"));
+        Click("ButtonStartCalculations");
+        const QString changed = Directory.filePath(QStringLiteral("changed.pdf"));
+        AnswerFileDialog(changed, proposed);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        const QString text = PdfText(changed);
+        QVERIFY2(LineOf(text, QStringLiteral("Data file")).contains(QStringLiteral("(changed since it was last saved)")),
+                 qPrintable(LineOf(text, QStringLiteral("Data file"))));
+        QCOMPARE(LineOf(text, QStringLiteral("Facewidth b")), QStringLiteral("Facewidth b 21.0 20.0 mm"));
+    }
+
+    void ExportThatCannotBeWrittenSaysWhyAndLeavesNoFile()
+    {
+        TypeHelicalExample();
+        Click("ButtonStartCalculations");
+        const QString path = Directory.filePath(QStringLiteral("too-big.pdf"));
+        auto proposed = std::make_shared<QString>();
+        AnswerFileDialog(path, proposed);
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        {
+            const TFileSizeLimit limit(2000);
+            ChooseFromFileMenu(QLatin1Char('E'));
+        }
+        ComeBack();
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        const QString message = TMessageBox::LastShown()->Text;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)) && message.contains(QStringLiteral("could not be saved")),
+                 qPrintable(message));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(Directory.path()).entryList({QStringLiteral("too-big*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    void PrintGoesThroughThePrintDialog()
+    {
+        TypeInternalExample();
+        Click("ButtonStartCalculations");
+        const QString path = Directory.filePath(QStringLiteral("printed.pdf"));
+        // The user picks printing into a file in the dialog and presses Print.
+        auto seen = std::make_shared<QString>();
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll, path, seen] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *seen = dialog->objectName();
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(printers != nullptr);
+            const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+            QVERIFY(toFile >= 0);
+            printers->setFocus();
+            printers->setCurrentIndex(toFile);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(name != nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, path);
+            QPushButton *print = nullptr;
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
+                    print = button;
+            QVERIFY(print != nullptr);
+            QTest::mouseClick(print, Qt::LeftButton);
+        });
+        poll->start();
+        QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+        ComeBack();
+        QCOMPARE(*seen, QStringLiteral("PrintDialogMain"));
+        QTRY_VERIFY(QFileInfo(path).size() > 0);
+        CheckReportShowsTheWindow(PdfText(path), QStringLiteral("NoName.dat (not saved)"));
+        CheckPages(path);
+    }
+};
+
+int main(int argc, char *argv[]) { return RunFormTest<TFormReportTest>(argc, argv); }
+
+#include "formmain_report_tests.moc"
