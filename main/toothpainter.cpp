@@ -1,6 +1,7 @@
 #include "main/toothpainter.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -114,35 +115,57 @@ void PaintTooth(QPainter &painter, const QRectF &area, const TToothPicture &pict
     painter.setClipRect(QRectF(area.left(), area.top() + 1.4 * line, area.width(), area.height() - 2.8 * line));
 
     // The gear body: the outline closed away from the teeth.
-    QPolygonF body;
-    for (const TPoint &p : d.Outline)
-        body << map(p);
+    // The outline's points lie far closer than a screen or a printer can
+    // show; those within half a pixel of the last one kept are left out, so
+    // that a printed page does not carry tens of thousands of them.
+    QPolygonF outline;
+    for (const TPoint &p : d.Outline) {
+        const QPointF point = map(p);
+        if (outline.isEmpty() || QLineF(outline.last(), point).length() >= 0.5 * u)
+            outline << point;
+    }
+    if (outline.last() != map(d.Outline.back()))
+        outline << map(d.Outline.back());
+    QPolygonF body = outline;
     const double far = d.Internal ? box.Y1 : box.Y0;
     body << map({d.Outline.back().X, far}) << map({d.Outline.front().X, far});
-    // Shades of the text colour, so that they show on a light and a dark palette.
-    QColor fill = text;
-    fill.setAlpha(45);
+    // Shades between text and background, so that they show on a light and a
+    // dark palette; opaque, since a printer driver turns each dash of a
+    // translucent dashed line into a shape of its own.
+    const auto shade = [&](double share) {
+        return QColor::fromRgbF(text.redF() * share + style.Base.redF() * (1 - share),
+                                text.greenF() * share + style.Base.greenF() * (1 - share),
+                                text.blueF() * share + style.Base.blueF() * (1 - share));
+    };
+    const QColor fill = shade(45.0 / 255);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPolygon(body);
 
     // The circles, thin.
     painter.setBrush(Qt::NoBrush);
-    QColor faint = text;
-    faint.setAlpha(120);
+    const QColor faint = shade(120.0 / 255);
     painter.setPen(QPen(faint, u, Qt::DashLine));
-    const QPointF centre = map(d.Centre);
-    for (const double radius : {d.TipRadius, d.RootRadius, d.BaseRadius, d.ReferenceRadius, d.LoadRadius})
-        painter.drawEllipse(centre, radius * scale, radius * scale);
+    // Only the arc across the drawing: a whole dashed circle of a large gear
+    // would put thousands of dashes outside it into a printed page.
+    const double halfWidth = std::max(std::fabs(box.X0), std::fabs(box.X1));
+    const double toward = std::atan2(-d.Centre.Y, -d.Centre.X);
+    for (const double radius : {d.TipRadius, d.RootRadius, d.BaseRadius, d.ReferenceRadius, d.LoadRadius}) {
+        const double half = radius > halfWidth ? std::asin(halfWidth / radius) : std::acos(-1.0);
+        constexpr int Steps = 240;
+        QPolygonF arc;
+        for (int i = 0; i <= Steps; ++i) {
+            const double angle = toward - half + 2 * half * i / Steps;
+            arc << map({d.Centre.X + radius * std::cos(angle), d.Centre.Y + radius * std::sin(angle)});
+        }
+        painter.drawPolyline(arc);
+    }
     // The centre line.
     painter.setPen(QPen(faint, u, Qt::DashDotLine));
     painter.drawLine(map({0, box.Y0}), map({0, box.Y1}));
 
     // The outline.
     painter.setPen(QPen(text, 1.5 * u));
-    QPolygonF outline;
-    for (const TPoint &p : d.Outline)
-        outline << map(p);
     painter.drawPolyline(outline);
 
     // The critical section: chord and its tangents.

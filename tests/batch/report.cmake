@@ -11,6 +11,12 @@ function(check_report case)
   if(NOT status EQUAL 0 OR NOT info MATCHES "\\(A4\\)" OR NOT info MATCHES "Pages: +[12]\n")
     message(FATAL_ERROR "${case}: not an A4 document of one or two pages: ${info}")
   endif()
+  # Two pages of text and drawings: a report of a megabyte carries the
+  # drawings' dashes or points one by one.
+  file(SIZE "${pdf}" bytes)
+  if(bytes GREATER 300000)
+    message(FATAL_ERROR "${case}: ${bytes} bytes, far more than two pages need")
+  endif()
   execute_process(COMMAND "${PDFTOTEXT}" -layout "${pdf}" - OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${case}: pdftotext failed")
