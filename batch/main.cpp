@@ -152,6 +152,11 @@ TArguments ParseArguments(int argc, char **argv)
     if (!arguments.ReportPath.empty() && arguments.Files.size() != 1)
         UsageError("--report writes the report of one FILE, and " + std::to_string(arguments.Files.size()) +
                    " were given");
+    // A slip in the order of the arguments must not turn the data file into a PDF.
+    std::error_code same;
+    if (!arguments.ReportPath.empty() && arguments.Files.front() != "-" &&
+        std::filesystem::equivalent(arguments.ReportPath, arguments.Files.front(), same))
+        UsageError("--report " + arguments.ReportPath + " would overwrite the data file itself");
 #ifndef KELVO_REPORT
     if (!arguments.ReportPath.empty())
         UsageError("--report: this kelvo-batch was built without Qt and writes no reports");
