@@ -1,6 +1,7 @@
 #include "main/formtoothroot.h"
 
 #include "main/messagebox.h"
+#include "main/numbertext.h"
 #include "main/savefile.h"
 #include "main/toothsvg.h"
 
@@ -14,17 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Number(double value, int decimals = 3)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-
-} // namespace
-
 TToothView::TToothView(QWidget *parent) : QWidget(parent)
 {
     setMinimumSize(240, 280);
@@ -37,9 +27,10 @@ void TToothView::ShowResult(const std::optional<TResultSet> &result, bool wheel)
     Picture = ToothPictureOf(result, wheel);
     setAccessibleName(Picture.Title + QStringLiteral(" tooth root"));
     setAccessibleDescription(HasDrawing() ? QStringLiteral("sFn %1 mm, hFe %2 mm, rho F %3 mm, alpha Fen %4 degrees")
-                                                .arg(Number(Picture.ToothRootChord), Number(Picture.BendingMomentArm),
-                                                     Number(Picture.CriticalFilletRadius),
-                                                     Number(Picture.LoadDirectionAngle, 2))
+                                                .arg(FixedNumber(Picture.ToothRootChord, 3, QLocale()),
+                                                     FixedNumber(Picture.BendingMomentArm, 3, QLocale()),
+                                                     FixedNumber(Picture.CriticalFilletRadius, 3, QLocale()),
+                                                     FixedNumber(Picture.LoadDirectionAngle, 2, QLocale()))
                                           : Picture.Reason);
     update();
 }

@@ -44,3 +44,8 @@ QString DetailNumber(double value, const QLocale &locale)
         decimals = std::min(12, 3 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
     return plain.toString(value, 'f', decimals);
 }
+
+QString FixedNumber(double value, int decimals, const QLocale &locale)
+{
+    return Plain(locale).toString(value, 'f', decimals);
+}

@@ -14,3 +14,6 @@ QString ShownNumber(double value, const QLocale &locale);
 // Intermediate values: four decimals, more for small values so that they keep
 // four significant digits.
 QString DetailNumber(double value, const QLocale &locale);
+
+// A fixed number of decimals, no group separator: the marks of a drawing.
+QString FixedNumber(double value, int decimals, const QLocale &locale);

@@ -98,7 +98,6 @@ private:
     {
         return value == UnsetValue ? QStringLiteral("not given") : ShownNumber(value, Locale);
     }
-    QString Length(double value) const { return Number(value); }
     QString Angle(double radians) const { return radians == UnsetValue ? Number(radians) : Number(RadiansToDegrees(radians)); }
 
     void AddTitle();
@@ -115,7 +114,7 @@ private:
 
     QPagedPaintDevice &Device;
     const TReportData &Report;
-    QLocale Locale;
+    const QLocale &Locale;
     double Dpm = 1;
     QRectF Area; // the text area of a page, device units
     QFont Body, Small, Heading;
@@ -263,26 +262,26 @@ void TReportWriter::AddInputs()
     AddTableRow(columns, {{QStringLiteral("Basic rack and arrangement")}, {QStringLiteral("Symbol")},
                           {QStringLiteral("Value")}, {}, {QStringLiteral("Unit")}},
                 true, false, Body);
-    row("Normal module", "mn", plain(Length(res.BasicRack.NormalModule)), {}, "mm");
+    row("Normal module", "mn", plain(Number(res.BasicRack.NormalModule)), {}, "mm");
     row("Normal pressure angle", "\u03B1n", plain(Angle(res.BasicRack.NormalPressureAngle)), {}, "\u00B0");
     row("Helix angle", "\u03B2", plain(Angle(res.BasicRack.HelixAngle)), {}, "\u00B0");
     const bool centre = in.Arrangement == TEntered::First;
     const bool transverse = !centre && in.NormalBaseBacklash == UnsetValue;
-    row("Center distance", "a", alternative(Length(res.GearPair.CenterDistance), centre), {}, "mm");
-    row("Normal base backlash", "jbn", alternative(Length(res.GearPair.NormalBaseBacklash), !centre && !transverse), {},
+    row("Center distance", "a", alternative(Number(res.GearPair.CenterDistance), centre), {}, "mm");
+    row("Normal base backlash", "jbn", alternative(Number(res.GearPair.NormalBaseBacklash), !centre && !transverse), {},
         "mm");
     if (transverse)
-        row("Transverse base backlash", "jbt", alternative(Length(res.GearPair.TransverseBaseBacklash), true), {},
+        row("Transverse base backlash", "jbt", alternative(Number(res.GearPair.TransverseBaseBacklash), true), {},
             "mm");
 
     shaded = false;
     AddTableRow(columns, {{QStringLiteral("Gears")}, {QStringLiteral("Symbol")}, {QStringLiteral("Pinion")},
                           {QStringLiteral("Wheel")}, {QStringLiteral("Unit")}},
                 true, false, Body);
-    row("Root fillet radius of the basic rack", "\u03C1fP", plain(Length(p.RootFilletRadius)),
-        plain(Length(w.RootFilletRadius)), "mm");
-    row("Residual fillet undercut of the basic rack", "spr", plain(Length(p.ResidualFilletUndercut)),
-        plain(Length(w.ResidualFilletUndercut)), "mm");
+    row("Root fillet radius of the basic rack", "\u03C1fP", plain(Number(p.RootFilletRadius)),
+        plain(Number(w.RootFilletRadius)), "mm");
+    row("Residual fillet undercut of the basic rack", "spr", plain(Number(p.ResidualFilletUndercut)),
+        plain(Number(w.ResidualFilletUndercut)), "mm");
     row("Number of teeth", "z", plain(Number(p.NumberOfTeeth)), plain(Number(w.NumberOfTeeth)), "");
     row("Internal wheel", "", {}, plain(internal ? QStringLiteral("yes") : QStringLiteral("no")), "");
     if (internal) {
@@ -291,14 +290,14 @@ void TReportWriter::AddInputs()
     }
     row("Rack shift coefficient", "x", plain(Number(p.RackShiftCoefficient)), plain(Number(w.RackShiftCoefficient)),
         "");
-    row("Facewidth", "b", plain(Length(p.Facewidth)), plain(Length(w.Facewidth)), "mm");
+    row("Facewidth", "b", plain(Number(p.Facewidth)), plain(Number(w.Facewidth)), "mm");
     const bool tipP = in.Pinion.Tip == TEntered::First, tipW = in.Wheel.Tip == TEntered::First;
     const bool rootP = in.Pinion.Root == TEntered::First, rootW = in.Wheel.Root == TEntered::First;
-    row("Tip diameter", "da", alternative(Length(p.TipDiameter), tipP), alternative(Length(w.TipDiameter), tipW), "mm");
-    row("Addendum", "ha", alternative(Length(p.Addendum), !tipP), alternative(Length(w.Addendum), !tipW), "mm");
-    row("Root diameter", "df", alternative(Length(p.RootDiameter), rootP), alternative(Length(w.RootDiameter), rootW),
+    row("Tip diameter", "da", alternative(Number(p.TipDiameter), tipP), alternative(Number(w.TipDiameter), tipW), "mm");
+    row("Addendum", "ha", alternative(Number(p.Addendum), !tipP), alternative(Number(w.Addendum), !tipW), "mm");
+    row("Root diameter", "df", alternative(Number(p.RootDiameter), rootP), alternative(Number(w.RootDiameter), rootW),
         "mm");
-    row("Deddendum", "hf", alternative(Length(p.Deddendum), !rootP), alternative(Length(w.Deddendum), !rootW), "mm");
+    row("Deddendum", "hf", alternative(Number(p.Deddendum), !rootP), alternative(Number(w.Deddendum), !rootW), "mm");
 }
 
 void TReportWriter::AddResults()

@@ -1,5 +1,7 @@
 #include "main/toothpainter.h"
 
+#include "main/numbertext.h"
+
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPainter>
@@ -16,13 +18,6 @@ namespace {
 const QColor ChordColour(214, 39, 40);
 const QColor LoadColour(31, 119, 180);
 const QColor FilletColour(44, 160, 44);
-
-QString Number(const QLocale &locale, double value, int decimals = 3)
-{
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'f', decimals);
-}
 
 struct TBox
 {
@@ -216,13 +211,13 @@ void PaintTooth(QPainter &painter, const QRectF &area, const TToothPicture &pict
     const QLocale &locale = style.Locale;
     const QPointF chordMiddle = (map(d.CriticalLeft) + map(d.CriticalRight)) / 2;
     label(text, chordMiddle + QPointF(0, d.Internal ? -line : line),
-          QStringLiteral("sFn = %1 mm").arg(Number(locale, picture.ToothRootChord)), false);
+          QStringLiteral("sFn = %1 mm").arg(FixedNumber(picture.ToothRootChord, 3, locale)), false);
     label(text, (armTop + armFoot) / 2 + QPointF(-8 * u, 0),
-          QStringLiteral("hFe = %1 mm").arg(Number(locale, picture.BendingMomentArm)), true);
+          QStringLiteral("hFe = %1 mm").arg(FixedNumber(picture.BendingMomentArm, 3, locale)), true);
     label(text, map(d.LoadPoint) + QPointF(8 * u, -line * 0.8),
-          QStringLiteral("\u03B1Fen = %1\u00B0").arg(Number(locale, picture.LoadDirectionAngle, 2)), false);
+          QStringLiteral("\u03B1Fen = %1\u00B0").arg(FixedNumber(picture.LoadDirectionAngle, 2, locale)), false);
     label(text, map(d.FilletCentre) + QPointF(d.FilletRadius * scale + 6 * u, 0),
-          QStringLiteral("\u03C1F = %1 mm").arg(Number(locale, picture.CriticalFilletRadius)), false);
+          QStringLiteral("\u03C1F = %1 mm").arg(FixedNumber(picture.CriticalFilletRadius, 3, locale)), false);
 
     // Legend and scale bar along the bottom.
     const double bottom = area.bottom() - 0.6 * line;
@@ -233,7 +228,7 @@ void PaintTooth(QPainter &painter, const QRectF &area, const TToothPicture &pict
     painter.drawLine(bar + QPointF(0, -4 * u), bar + QPointF(0, 4 * u));
     painter.drawLine(bar + QPointF(length * scale, -4 * u), bar + QPointF(length * scale, 4 * u));
     painter.drawText(QRectF(bar.x(), bar.y() - 1.4 * line, length * scale + 80 * u, line), Qt::AlignLeft,
-                     QStringLiteral("%1 mm").arg(Number(locale, length, length < 1 ? 2 : 0)));
+                     QStringLiteral("%1 mm").arg(FixedNumber(length, length < 1 ? 2 : 0, locale)));
     // Each mark by its colour and its line style, right-aligned.
     const struct
     {

@@ -5,12 +5,12 @@
 #include "main/positionfile.h"
 #include "main/programstrings.h"
 #include "tests/exampledatafile.h"
+#include "tests/filesizelimit.h"
 #include "tests/formtester.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -44,32 +42,6 @@ void Write(const QString &path, const QByteArray &bytes)
 
 QByteArray Local(const QString &path) { return QFile::encodeName(path); }
 
-// While it lives, no file of the process may grow beyond limit bytes: a write
-// past it fails with EFBIG, as on a full disk (the signal that would end the
-// process is ignored meanwhile).
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = Old;
-        lower.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        signal(SIGXFSZ, OldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-private:
-    rlimit Old{};
-    void (*OldHandler)(int) = nullptr;
-};
 
 // Makes a file system object of the given kind at path: what a user may pick
 // in the Open dialog or leave as a position file by mistake.
@@ -108,60 +80,6 @@ class TFormFilesTest : public TFormTester
     QTemporaryDir Directory;
     QString Path(const QString &name) const { return Directory.filePath(name); }
 
-    // Answers the next file dialog as a user: enters the name and presses
-    // Return, or presses Escape when the name is empty. Records what it saw.
-    struct TDialogSeen
-    {
-        QString Name;
-        QString ProposedFile;
-        QStringList Filters;
-        QString DefaultSuffix;
-        bool Opened = false;
-    };
-    std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed)
-    {
-        auto seen = std::make_shared<TDialogSeen>();
-        // Polls, since menus and boxes may run event loops before the dialog opens.
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        auto tries = std::make_shared<int>(0);
-        auto firstSeen = std::make_shared<int>(-1);
-        connect(poll, &QTimer::timeout, this, [seen, typed, poll, tries, firstSeen] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            ++*tries;
-            if (dialog == nullptr) {
-                if (*tries > 1000)
-                    poll->deleteLater(); // no dialog came: the test's own checks fail
-                return;
-            }
-            // The dialog lists its folder in the background and then selects
-            // the proposed file, which rewrites the name: let it settle first.
-            if (*firstSeen < 0)
-                *firstSeen = *tries;
-            if (*tries - *firstSeen < 20)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            seen->Opened = true;
-            seen->Name = dialog->objectName();
-            seen->Filters = dialog->nameFilters();
-            seen->DefaultSuffix = dialog->defaultSuffix();
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit != nullptr);
-            seen->ProposedFile = edit->text();
-            if (typed.isEmpty()) {
-                QTest::keyClick(edit, Qt::Key_Escape);
-                return;
-            }
-            // Set rather than typed: typing races the completer's popup, which
-            // would take the Return.
-            edit->setFocus();
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        poll->start();
-        return seen;
-    }
 
     void Trigger(QAction *action)
     {

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -172,27 +171,6 @@ class TFormRecentTest : public TFormTester
         Reactivate();
     }
 
-    // Answers the next file dialog: the name set and Return pressed.
-    void AnswerFileDialog(const QString &name)
-    {
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        auto seen = std::make_shared<int>(0);
-        connect(poll, &QTimer::timeout, this, [poll, name, seen] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            // The dialog lists its folder in the background and then rewrites
-            // the name: let it settle first.
-            if (dialog == nullptr || ++*seen < 20)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            edit->setFocus();
-            edit->setText(name);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        poll->start();
-    }
     void OpenThroughTheDialog(const QString &path)
     {
         AnswerFileDialog(path);

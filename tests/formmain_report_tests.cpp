@@ -1,7 +1,8 @@
 // The report of the main window, as a user asks for it: File > Export PDF...
 // and File > Print... (Ctrl+P), read back from the PDF with pdftotext.
 
-#include "formtester.h"
+#include "tests/filesizelimit.h"
+#include "tests/formtester.h"
 
 #include "main/formmain.h"
 #include "main/messagebox.h"
@@ -9,7 +10,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,9 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -52,32 +50,6 @@ QString LineOf(const QString &text, const QString &caption)
     }
     return {};
 }
-
-// While it lives, no file of the process may grow beyond limit bytes, as on a
-// full disk (the signal that would end the process is ignored meanwhile).
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = Old;
-        lower.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        signal(SIGXFSZ, OldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-private:
-    rlimit Old{};
-    void (*OldHandler)(int) = nullptr;
-};
 
 // One row of the report's input tables: its caption and the edits that show
 // its pinion and wheel values (or the one value), with the radio button
@@ -128,33 +100,6 @@ class TFormReportTest : public TFormTester
         auto *menu = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
         QTRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, key.toLatin1());
-    }
-
-    // Answers the next file dialog: the name set into its name field and
-    // Return pressed (typing races the completer's popup).
-    void AnswerFileDialog(const QString &path, std::shared_ptr<QString> proposed)
-    {
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        auto tries = std::make_shared<int>(0);
-        connect(poll, &QTimer::timeout, this, [poll, tries, path, proposed] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            // The dialog lists its folder in the background and then selects
-            // the proposed file, which rewrites the name: let it settle first.
-            if (dialog == nullptr || ++*tries < 20) {
-                if (*tries > 1000)
-                    poll->deleteLater();
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            *proposed = dialog->objectName() + QLatin1Char(' ') + edit->text();
-            edit->setFocus();
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        poll->start();
     }
 
     void ComeBack()
@@ -293,12 +238,12 @@ private slots:
         QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
 
         const QString path = Directory.filePath(QStringLiteral("report-%1.pdf").arg(example));
-        auto proposed = std::make_shared<QString>();
-        AnswerFileDialog(path, proposed);
+        auto seen = AnswerFileDialog(path);
         ChooseFromFileMenu(QLatin1Char('E'));
         ComeBack();
         // Proposed beside the data file, under its name.
-        QCOMPARE(*proposed, QStringLiteral("ExportPdfDialogMain NoName.pdf"));
+        QCOMPARE(seen->Name, QStringLiteral("ExportPdfDialogMain"));
+        QCOMPARE(seen->ProposedFile, QStringLiteral("NoName.pdf"));
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(TMessageBox::ShownCount(), 0);
         const QString text = PdfText(path);
@@ -310,17 +255,17 @@ private slots:
     {
         TypeSpurExample();
         const QString data = Directory.filePath(QStringLiteral("pair.dat"));
-        auto proposed = std::make_shared<QString>();
-        AnswerFileDialog(data, proposed);
+        AnswerFileDialog(data);
         ChooseFromFileMenu(QLatin1Char('A'));
         ComeBack();
         QVERIFY(QFileInfo::exists(data));
         Click("ButtonStartCalculations");
         const QString path = Directory.filePath(QStringLiteral("saved.pdf"));
-        AnswerFileDialog(path, proposed);
+        auto seen = AnswerFileDialog(path);
         ChooseFromFileMenu(QLatin1Char('E'));
         ComeBack();
-        QCOMPARE(*proposed, QStringLiteral("ExportPdfDialogMain pair.pdf"));
+        QCOMPARE(seen->Name, QStringLiteral("ExportPdfDialogMain"));
+        QCOMPARE(seen->ProposedFile, QStringLiteral("pair.pdf"));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(data).absolutePath());
         QCOMPARE(LineOf(PdfText(path), QStringLiteral("Data file")),
                  QStringLiteral("Data file ") + QDir::toNativeSeparators(data));
@@ -330,7 +275,7 @@ private slots:
         Type("EditFacewidthPinion", QStringLiteral("21"));
         Click("ButtonStartCalculations");
         const QString changed = Directory.filePath(QStringLiteral("changed.pdf"));
-        AnswerFileDialog(changed, proposed);
+        AnswerFileDialog(changed);
         ChooseFromFileMenu(QLatin1Char('E'));
         ComeBack();
         const QString text = PdfText(changed);
@@ -344,8 +289,7 @@ private slots:
         TypeHelicalExample();
         Click("ButtonStartCalculations");
         const QString path = Directory.filePath(QStringLiteral("too-big.pdf"));
-        auto proposed = std::make_shared<QString>();
-        AnswerFileDialog(path, proposed);
+        AnswerFileDialog(path);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         {
             const TFileSizeLimit limit(2000);

@@ -5,9 +5,7 @@
 #include "tests/formtester.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
-#include <QTimer>
 
 class TFormToothRootTest : public TFormTester
 {
@@ -16,26 +14,6 @@ class TFormToothRootTest : public TFormTester
     QTemporaryDir Directory;
 
     TFormToothRoot *ToothRoot() { return Form->findChild<TFormToothRoot *>(QStringLiteral("FormToothRoot")); }
-
-    // Types the name into the next file dialog and presses Return.
-    void AnswerFileDialog(const QString &path)
-    {
-        auto *poll = new QTimer(this);
-        poll->setInterval(20);
-        auto settled = std::make_shared<int>(0);
-        connect(poll, &QTimer::timeout, this, [poll, path, settled] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || ++*settled < 10)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            edit->setFocus();
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        poll->start();
-    }
 
 private slots:
     void init()

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -142,6 +144,61 @@ protected:
         if (!commitLast)
             Type("EditNormalBaseBacklash", QStringLiteral("0.2"));
         Type("EditNormalBaseBacklash", QStringLiteral("0.1"), commitLast);
+    }
+
+    // Answers the next file dialog as a user: enters the name and presses
+    // Return, or presses Escape when the name is empty. Records what it saw.
+    struct TDialogSeen
+    {
+        QString Name;
+        QString ProposedFile;
+        QStringList Filters;
+        QString DefaultSuffix;
+        bool Opened = false;
+    };
+    std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed)
+    {
+        auto seen = std::make_shared<TDialogSeen>();
+        // Polls, since menus and boxes may run event loops before the dialog opens.
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        auto firstSeen = std::make_shared<int>(-1);
+        connect(poll, &QTimer::timeout, this, [seen, typed, poll, tries, firstSeen] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ++*tries;
+            if (dialog == nullptr) {
+                if (*tries > 1000)
+                    poll->deleteLater(); // no dialog came: the test's own checks fail
+                return;
+            }
+            // The dialog lists its folder in the background and then selects
+            // the proposed file, which rewrites the name: let it settle first.
+            if (*firstSeen < 0)
+                *firstSeen = *tries;
+            if (*tries - *firstSeen < 20)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            seen->Opened = true;
+            seen->Name = dialog->objectName();
+            seen->Filters = dialog->nameFilters();
+            seen->DefaultSuffix = dialog->defaultSuffix();
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit != nullptr);
+            seen->ProposedFile = edit->text();
+            if (typed.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_Escape);
+                return;
+            }
+            // Set rather than typed: typing races the completer's popup, which
+            // would take the Return.
+            edit->setFocus();
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        poll->start();
+        return seen;
     }
 
     void ShowNewForm()
