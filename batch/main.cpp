@@ -214,6 +214,8 @@ std::string DrawingName(const std::string &file)
 // interrupted run leaves no half drawing under the final name.
 std::string WriteFile(const std::filesystem::path &path, const std::string &text)
 {
+    if (std::string problem = WriteTargetProblem(path.string()); !problem.empty())
+        return problem;
     const std::filesystem::path partial = path.string() + ".part";
     std::FILE *out = std::fopen(partial.c_str(), "wb");
     if (out == nullptr)

@@ -9,6 +9,11 @@
 
 namespace {
 
+std::string NotRegular(const struct stat &status)
+{
+    return S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file (a named pipe, a device or a socket)";
+}
+
 std::string ErrnoReason(int error) { return std::generic_category().message(error) + "."; }
 
 std::string Bytes(unsigned long long count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
@@ -53,12 +58,8 @@ TUserFileRead ReadUserFile(const std::string &path, std::size_t limit)
         result.Reason = ErrnoReason(errno);
         return result;
     }
-    if (S_ISDIR(status.st_mode)) {
-        result.Reason = "it is a folder.";
-        return result;
-    }
     if (!S_ISREG(status.st_mode)) {
-        result.Reason = "it is not a regular file (a named pipe, a device or a socket).";
+        result.Reason = NotRegular(status) + ".";
         return result;
     }
     if (static_cast<unsigned long long>(status.st_size) > limit) {
@@ -94,4 +95,12 @@ TUserFileRead ReadUserFile(const std::string &path, std::size_t limit)
     result.Status = TUserFileRead::Ok;
     result.Text = std::move(text);
     return result;
+}
+
+std::string WriteTargetProblem(const std::string &path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    return NotRegular(status);
 }

@@ -42,7 +42,6 @@ void Write(const QString &path, const QByteArray &bytes)
 
 QByteArray Local(const QString &path) { return QFile::encodeName(path); }
 
-
 // Makes a file system object of the given kind at path: what a user may pick
 // in the Open dialog or leave as a position file by mistake.
 void MakeSpecial(const QString &kind, const QString &path, const QString &scratch)
@@ -630,6 +629,31 @@ private slots:
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         QVERIFY(!Form->WriteDataFile(Directory.path()));
         QCOMPARE(TMessageBox::ShownCount(), 2);
+    }
+
+    // A save renames a new file over the old one: over a named pipe (or, for
+    // root, a device behind a link) that would replace what is no file.
+    void ASaveOverANamedPipeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("named pipe");
+        QTest::newRow("link to a named pipe") << QStringLiteral("link to a named pipe");
+    }
+    void ASaveOverANamedPipeIsRefused()
+    {
+        QFETCH(QString, kind);
+        const QString path = Path(QStringLiteral("pipe.dat"));
+        MakeSpecial(kind, path, Directory.path());
+        TypeExample();
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QVERIFY(!Form->WriteDataFile(path));
+        const QString text = TMessageBox::LastShown()->Text;
+        QVERIFY2(text.contains(QStringLiteral("could not be saved: it is not a regular file")), qPrintable(text));
+        QVERIFY(Form->IsModified());
+        struct stat status {};
+        QCOMPARE(stat(Local(path).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        QFile::remove(path);
     }
 
     void ANewNameStartsANewFile()
