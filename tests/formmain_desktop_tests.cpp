@@ -5,7 +5,12 @@
 #include "main/programstrings.h"
 #include "tests/formtester.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -118,6 +123,69 @@ private slots:
         Form->OpenMain->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
+    }
+
+    // A recent file and a dropped file open as File > Open does: after the
+    // prompt, the focus goes to Normal Module once the window is active again.
+    void FocusAfterThePromptOfARecentOrDroppedFile_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("recent file") << false;
+        QTest::newRow("dropped on an edit") << true;
+    }
+    void FocusAfterThePromptOfARecentOrDroppedFile()
+    {
+        QFETCH(bool, drop);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("pair.dat"));
+        ShowAndSettle();
+        TypeSpurExample();
+        QVERIFY(Form->WriteDataFile(path));
+        Type("EditNormalModule", QStringLiteral("3"));
+        QTest::mouseClick(Form->EditHelixAngle, Qt::LeftButton);
+        ClickInNextBox(this, QMessageBox::No);
+        if (drop) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPoint point = Form->EditFacewidthPinion->rect().center();
+            QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form->EditFacewidthPinion, &enter);
+            QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form->EditFacewidthPinion, &dropped);
+        } else {
+            Form->findChild<QAction *>(QStringLiteral("RecentFile1Main"))->trigger();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(TMessageBox::ShownCount(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(Edit("EditNormalModule")->text(), QStringLiteral("2.0"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
+        QFile::remove(path);
+    }
+
+    // The export dialog of results mode, cancelled: the focus is back on the
+    // control the user left, and the values stay as they were.
+    void FocusBackAfterTheExportDialog()
+    {
+        ShowAndSettle();
+        TypeSpurExample();
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Form->ButtonStartCalculations);
+        const QString shown = Form->PanelToothFormFactorISOPinion->text();
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || !dialog->windowHandle()->isExposed() ||
+                !dialog->isActiveWindow())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        poll->start();
+        Form->ExportPdfMain->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->ButtonStartCalculations, 15000);
+        QCOMPARE(Form->PanelToothFormFactorISOPinion->text(), shown);
     }
 
     // A remembered position that would put part of the frame off the screen
