@@ -131,6 +131,8 @@ constexpr auto BasicRackKeys = MakeJsonKeys(ResultFields::BasicRack);
 constexpr auto GearKeys = MakeJsonKeys(ResultFields::Gear);
 constexpr auto ToothRootKeys = MakeJsonKeys(ResultFields::ToothRoot);
 constexpr auto GearPairKeys = MakeJsonKeys(ResultFields::GearPair);
+constexpr auto GearLimitKeys = MakeJsonKeys(ResultFields::GearLimits);
+constexpr auto PairLimitKeys = MakeJsonKeys(ResultFields::PairLimits);
 
 // Writes into room made beforehand: a record holds some 150 numbers, and
 // growing the string piece by piece would cost more than the calculation.
@@ -161,12 +163,13 @@ public:
         else
             Next = std::to_chars(Next, Next + MostNumber, shown).ptr;
     }
+    // first: the fields open an object, so the first key has no comma.
     template <class TResult, std::size_t N>
-    void Fields(const TResultField<TResult> (&table)[N], const std::array<TJsonKey, N> &keys, const TResult &result)
+    void Fields(const TResultField<TResult> (&table)[N], const std::array<TJsonKey, N> &keys, const TResult &result,
+                bool first = true)
     {
         for (std::size_t i = 0; i < N; ++i) {
-            // The first key of an object without its comma.
-            const std::size_t skip = i == 0 ? 1 : 0;
+            const std::size_t skip = i == 0 && first ? 1 : 0;
             std::memcpy(Next, keys[i].Text + skip, TJsonKey::Room);
             Next += keys[i].Length - skip;
             Number(result.*table[i].Member, table[i].Kind);
@@ -185,24 +188,31 @@ private:
 // whole padded key copied after the last number.
 constexpr std::size_t MostJsonResults =
     (std::size(ResultFields::BasicRack) + 2 * std::size(ResultFields::Gear) + 2 * std::size(ResultFields::ToothRoot) +
-     std::size(ResultFields::GearPair)) *
+     2 * std::size(ResultFields::GearLimits) + std::size(ResultFields::GearPair) + std::size(ResultFields::PairLimits)) *
         (TJsonKey::Room + TJsonWriter::MostNumber) +
     200;
 
-void AppendJsonResults(std::string &out, const TResultSet &results)
+// limits: those of a computed pair; none for the partial results of a failure.
+void AppendJsonResults(std::string &out, const TResultSet &results, const TLimits *limits)
 {
     TJsonWriter json(out, MostJsonResults);
     json.Put(",\"BasicRack\":{");
     json.Fields(ResultFields::BasicRack, BasicRackKeys, results.BasicRack);
+    const TGearLimits *gearLimits[] = {limits ? &limits->Pinion : nullptr, limits ? &limits->Wheel : nullptr};
+    int i = 0;
     for (auto [name, gear] : {std::pair{"},\"Pinion\":{", &results.Pinion}, std::pair{"},\"Wheel\":{", &results.Wheel}}) {
         json.Put(name);
         json.Fields(ResultFields::Gear, GearKeys, *gear);
+        if (const TGearLimits *l = gearLimits[i++])
+            json.Fields(ResultFields::GearLimits, GearLimitKeys, *l, false);
         json.Put(",\"ToothRoot\":{");
         json.Fields(ResultFields::ToothRoot, ToothRootKeys, gear->ToothRoot);
         json.Put("}");
     }
     json.Put("},\"GearPair\":{");
     json.Fields(ResultFields::GearPair, GearPairKeys, results.GearPair);
+    if (limits)
+        json.Fields(ResultFields::PairLimits, PairLimitKeys, limits->GearPair, false);
     json.Put("}");
 }
 
@@ -214,8 +224,14 @@ void AppendJsonRecord(std::string &out, std::string_view name, const std::string
     out += error == nullptr ? ",\"ok\":true" : ",\"ok\":false,\"error\":";
     if (error != nullptr)
         AppendJsonString(out, *error);
-    if (results != nullptr)
-        AppendJsonResults(out, *results);
+    if (results != nullptr) {
+        if (error == nullptr) {
+            const TLimits limits = LimitsOf(*results);
+            AppendJsonResults(out, *results, &limits);
+        } else {
+            AppendJsonResults(out, *results, nullptr);
+        }
+    }
     if (warnings != nullptr) {
         out += ",\"warnings\":[";
         for (const TWarning &warning : *warnings) {
@@ -365,7 +381,7 @@ void AppendTextRow(std::string &out, const char *label, double pinion, bool pini
 void AppendTextDetails(std::string &out, const TResultSet &r)
 {
     constexpr int Decimals = 6;
-    constexpr std::size_t SymbolWidth = 7;
+    constexpr std::size_t SymbolWidth = 9;
     constexpr std::size_t NameWidth = 46;
     constexpr std::size_t Width = 16;
     for (const TDetailGroup &group : DetailsOf(r)) {
@@ -375,8 +391,11 @@ void AppendTextDetails(std::string &out, const TResultSet &r)
         for (const TDetailRow &row : group.Rows) {
             out += "    ";
             AppendPadded(out, row.Symbol, SymbolWidth);
-            AppendPadded(out, row.Name, NameWidth);
-            AppendTableNumber(out, row.Value, false, Decimals, Width);
+            AppendPadded(out, DetailName(row), NameWidth);
+            if (std::isfinite(row.Value))
+                AppendTableNumber(out, row.Value, false, Decimals, Width);
+            else
+                AppendPadded(out, "-", Width - 1, true);
             out += ' ';
             out += row.Unit;
             TrimLine(out);

@@ -1,5 +1,7 @@
 #include "gear/details.h"
 
+#include "gear/limits.h"
+
 #include <cmath>
 
 namespace {
@@ -10,7 +12,14 @@ constexpr const char *None = "";
 
 double Deg(double radians) { return RadiansToDegrees(radians); }
 
-TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearResult &g)
+const char *RootFormNote(const TGearResult &g, const TGearLimits &l)
+{
+    if (std::isfinite(l.RootFormDiameter))
+        return nullptr;
+    return g.NumberOfTeethCutter == UnsetValue ? "no cutter given" : "the cutter cannot cut this wheel";
+}
+
+TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearResult &g, const TGearLimits &l)
 {
     return {title,
             {{"d", "Reference diameter", g.ReferenceDiameter, Mm},
@@ -27,7 +36,10 @@ TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearR
              {"zn", "Virtual number of teeth", g.VirtualNumberOfTeeth, None},
              {"dn", "Virtual reference diameter", g.VirtualReferenceDiameter, Mm},
              {"dbn", "Virtual base diameter", g.VirtualBaseDiameter, Mm},
-             {"dan", "Virtual tip diameter", g.VirtualTipDiameter, Mm}}};
+             {"dan", "Virtual tip diameter", g.VirtualTipDiameter, Mm},
+             {"dNf", "Start of active profile diameter", l.StartOfActiveProfileDiameter, Mm},
+             {"dFf", "Root form diameter", l.RootFormDiameter, Mm, RootFormNote(g, l)},
+             {"ρfP,max", "Largest tip radius of the basic rack", l.MaximumRackTipRadius, Mm}}};
 }
 
 TDetailGroup RootGroup(const char *title, const TGearResult &g)
@@ -63,22 +75,33 @@ double NormalTipThickness(const TResultSet &result, const TGearResult &gear)
     return gear.TipToothThickness * std::cos(betaA);
 }
 
+std::string DetailName(const TDetailRow &row)
+{
+    std::string name = row.Name;
+    if (row.Note != nullptr && !std::isfinite(row.Value))
+        name.append(" (").append(row.Note).append(")");
+    return name;
+}
+
 std::vector<TDetailGroup> DetailsOf(const TResultSet &result)
 {
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
+    const TLimits limits = LimitsOf(result);
+    const double a0 = limits.GearPair.CenterDistanceAtZeroBacklash;
     return {
         {"Basic rack",
          {{"mt", "Transverse module", rack.TransverseModule, Mm},
           {"αt", "Transverse pressure angle", Deg(rack.TransversePressureAngle), Degrees},
           {"βb", "Base helix angle", Deg(rack.BaseHelixAngle), Degrees},
           {"pbt", "Transverse base pitch", rack.TransverseBasePitch, Mm}}},
-        GearGroup("Pinion", result, result.Pinion),
-        GearGroup("Wheel", result, result.Wheel),
+        GearGroup("Pinion", result, result.Pinion, limits.Pinion),
+        GearGroup("Wheel", result, result.Wheel, limits.Wheel),
         {"Gear pair",
          {{"a", "Centre distance", pair.CenterDistance, Mm},
           {"jbn", "Normal base backlash", pair.NormalBaseBacklash, Mm},
           {"jbt", "Transverse base backlash", pair.TransverseBaseBacklash, Mm},
+          {"a0", "Centre distance at zero backlash", a0, Mm, std::isfinite(a0) ? nullptr : "no such distance"},
           {"αwt", "Working pressure angle", Deg(pair.WorkingPressureAngle), Degrees},
           {"dw1", "Working pitch diameter of the pinion", pair.WorkingPitchDiameterPinion, Mm},
           {"dw2", "Working pitch diameter of the wheel", pair.WorkingPitchDiameterWheel, Mm},

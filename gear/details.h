@@ -16,7 +16,13 @@ struct TDetailRow
     // In the unit shown: millimetres, degrees, or a plain number.
     double Value;
     const char *Unit; // "mm", "°" or ""
+    // Where Value is not a number: why the quantity is not known, in a few
+    // words shown beside its name.
+    const char *Note = nullptr;
 };
+
+// The name with the note of a value that is not known.
+std::string DetailName(const TDetailRow &row);
 
 struct TDetailGroup
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr double Tolerance = 1e-12;
 // they do not settle is reported instead of running on.
 constexpr int MaxSteps = 500;
 constexpr double Pi9 = 0.349065850398865915384738153697722545; // 20 degrees
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 double Involute(double a) { return std::tan(a) - a; }
 
@@ -371,7 +373,19 @@ void TGear::CalculateToothRootFactors()
         theta = (2 * G / zn) * std::tan(thetaPrevious) - H;
     }
     kept.CriticalSectionAngle = theta;
-    Finite(theta, diagnose);
+    // The iteration can settle on a root of its equation that lies on no
+    // fillet (a huge or negative residual undercut, say): a critical section
+    // lies between the centre line and the root, 0 to 90 degrees.
+    if (!(theta >= 0 && theta <= Pi2)) {
+        if (mn == 0 || z == 0)
+            Finite(NotANumber, diagnose);
+        throw TCalculationError("No critical section was found in the root fillet of the " + std::string(role) +
+                                ": the iteration for its angle \u03B8 ended " +
+                                (std::isfinite(RadiansToDegrees(theta)) ? "at " + Number(RadiansToDegrees(theta)) + "\u00B0"
+                                                      : std::string("at no finite value")) +
+                                ", outside 0\u00B0 to 90\u00B0. Are the residual fillet undercut, the fillet radius "
+                                "and the dedendum of its basic rack profile real?");
+    }
     if (!Settled(theta, thetaPrevious))
         throw TCalculationError("The critical section of the root fillet of the " + std::string(role) +
                                 " cannot be found: the iteration does not settle for these data.");

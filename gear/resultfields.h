@@ -5,6 +5,7 @@
 // instead of naming the fields again.
 
 #include "gear/calculation.h"
+#include "gear/limits.h"
 
 // Held in mm, in radians (shown in degrees), or a plain number.
 enum class TQuantityKind : unsigned char { Length, Angle, Number };
@@ -120,6 +121,16 @@ inline constexpr TResultField<TGearPairResult> GearPair[] = {
     {"OverlapRatio", &TGearPairResult::OverlapRatio, K::Number, "εβ"},
     {"TotalContactRatio", &TGearPairResult::TotalContactRatio, K::Number, "εγ"},
     {"VirtualContactRatio", &TGearPairResult::VirtualContactRatio, K::Number, "εαn"},
+};
+
+inline constexpr TResultField<TGearLimits> GearLimits[] = {
+    {"StartOfActiveProfileDiameter", &TGearLimits::StartOfActiveProfileDiameter, K::Length, "dNf"},
+    {"RootFormDiameter", &TGearLimits::RootFormDiameter, K::Length, "dFf"},
+    {"MaximumRackTipRadius", &TGearLimits::MaximumRackTipRadius, K::Length, "ρfP,max"},
+};
+
+inline constexpr TResultField<TPairLimits> PairLimits[] = {
+    {"CenterDistanceAtZeroBacklash", &TPairLimits::CenterDistanceAtZeroBacklash, K::Length, "a0"},
 };
 
 } // namespace ResultFields

@@ -1,5 +1,7 @@
 #include "gear/toothform.h"
 
+#include "gear/warnings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,13 +76,6 @@ struct TForm
 };
 
 TPolar Polar(TPoint p) { return {std::hypot(p.X, p.Y), std::atan2(p.X, p.Y)}; }
-
-std::string Mm(double v)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
-    return std::string(buffer, r.ptr) + " mm";
-}
 
 double Distance(TPoint a, TPoint b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
@@ -227,9 +222,7 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     // rack tooth. Below 0, a rounding touching one flank would reach through
     // the other: the fillet radius is larger than the rack's tip allows.
     if (E < 0)
-        throw fail("the fillet radius of its basic rack is too large for the rack's tip: a tip rounding touching "
-                   "one flank would reach through the other (E = " +
-                   Mm(E) + ").");
+        throw fail(RackTipRadiusMessage(result, wheel));
 
     // The rack flank generates the involute down to where its straight part
     // ends above the tip rounding, at depth vK below the rolling line: there

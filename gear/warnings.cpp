@@ -1,6 +1,7 @@
 #include "gear/warnings.h"
 
 #include "gear/details.h"
+#include "gear/limits.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,15 @@ std::string Number(double value)
 }
 
 std::string Mm(double value) { return Number(value) + " mm"; }
+
+// A backlash is a matter of micrometres: three decimals would show a small
+// negative one as -0.000.
+std::string Backlash(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    return (ec == std::errc() ? std::string(buffer, end) : std::to_string(value)) + " mm";
+}
 
 struct TGearOf
 {
@@ -34,6 +44,56 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
     const TGearPairResult &pair = result.GearPair;
     const double mn = rack.NormalModule;
     const TGearOf gears[] = {{"pinion", result.Pinion}, {"wheel", result.Wheel}};
+    const TLimits limits = LimitsOf(result);
+    const TGearLimits *gearLimits[] = {&limits.Pinion, &limits.Wheel};
+
+    // Can the pair be assembled, meshed and made at all: these come first.
+    // The arccosine of the arrangement leaves a rounding error of a few
+    // 1e-15 mm on a backlash that is 0.
+    if (pair.NormalBaseBacklash < -1e-9 * mn) {
+        const double a0 = limits.GearPair.CenterDistanceAtZeroBacklash;
+        warn("negative-backlash", "pair",
+             "The normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
+                 " is negative: the flanks overlap and the pair cannot be assembled at the centre distance a = " +
+                 Mm(pair.CenterDistance) +
+                 (std::isfinite(a0) ? "; the backlash is zero at a = " + Mm(a0) + "." : "."));
+    }
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto &[name, gear] = gears[i];
+        const char *mate = i == 0 ? "wheel" : "pinion";
+        const TGearLimits &l = *gearLimits[i];
+        const double dNf = l.StartOfActiveProfileDiameter, dFf = l.RootFormDiameter;
+        // An internal wheel's flank starts at its root side: contact there
+        // lies outside its form circle.
+        const bool inside = gear.NumberOfTeeth < 0;
+        if (l.MateTipPastTangentPoint > 0)
+            warn("interference", name,
+                 std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
+                     " of the " + name + "'s base circle on the line of action by " +
+                     Mm(l.MateTipPastTangentPoint) + ": it cuts into the " + name +
+                     "'s root fillet (meshing interference); the factors assume an involute flank there.");
+        else if (inside ? dNf > dFf : dNf < dFf)
+            warn("interference", name,
+                 std::string("The tip of the ") + mate + " meets the " + name +
+                     "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
+                     (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(dFf) +
+                     " (meshing interference).");
+    }
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto &[name, gear] = gears[i];
+        if (gear.ToothRoot.AuxiliaryE < 0)
+            warn("rack-tip-radius", name, RackTipRadiusMessage(result, i == 1));
+    }
+
+    for (const auto &[name, gear] : gears)
+        if (gear.ResidualFilletUndercut < 0)
+            warn("negative-residual-undercut", name,
+                 std::string("The residual fillet undercut of the ") + name + " spr = " +
+                     Mm(gear.ResidualFilletUndercut) +
+                     " is negative: a grinding notch (more stock removed than the protuberance left) is outside "
+                     "the method, which assumes spr \u2265 0.");
 
     if (pair.TransverseContactRatio < 1)
         warn("contact-ratio", "pair",
@@ -110,4 +170,16 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
              "The virtual contact ratio \u03B5\u03B1n = " + Number(pair.VirtualContactRatio) +
                  " is 2 or more: the load point of the method assumes \u03B5\u03B1n < 2.");
     return warnings;
+}
+
+std::string RackTipRadiusMessage(const TResultSet &result, bool wheel)
+{
+    const TGearResult &gear = wheel ? result.Wheel : result.Pinion;
+    const TLimits limits = LimitsOf(result);
+    const char *name = wheel ? "wheel" : "pinion";
+    return std::string("The root fillet radius of the basic rack profile of the ") + name + " \u03C1fP = " +
+           Mm(gear.RootFilletRadius) + " is larger than its tooth space allows, \u03C1fP,max = " +
+           Mm((wheel ? limits.Wheel : limits.Pinion).MaximumRackTipRadius) +
+           " (auxiliary value E = " + Mm(gear.ToothRoot.AuxiliaryE) +
+           "): a tip rounding touching one flank of the rack would reach through the other.";
 }

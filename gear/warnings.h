@@ -12,8 +12,11 @@
 
 struct TWarning
 {
-    // contact-ratio, pointed-tip, undercut, stress-correction-range,
-    // helix-angle-range, tip-clearance, virtual-contact-ratio
+    // negative-backlash, interference, rack-tip-radius,
+    // negative-residual-undercut (the pair cannot be made or cannot mesh as
+    // the method assumes), then contact-ratio, pointed-tip, undercut,
+    // stress-correction-range, helix-angle-range, tip-clearance,
+    // virtual-contact-ratio
     std::string Code;
     // "pinion", "wheel" or "pair"
     std::string Gear;
@@ -22,3 +25,7 @@ struct TWarning
 
 // In the order of the codes above, pinion before wheel.
 std::vector<TWarning> CheckValidity(const TResultSet &result);
+
+// The rack-tip-radius warning's message for the pinion or the wheel: also the
+// reason why its tooth cannot be drawn.
+std::string RackTipRadiusMessage(const TResultSet &result, bool wheel);

@@ -110,10 +110,13 @@ void TFormDetails::ShowResult(const std::optional<TResultSet> &result)
         title->setFont(0, bold);
         title->setFlags(Qt::ItemIsEnabled);
         for (const TDetailRow &row : group.Rows) {
-            auto *item = new QTreeWidgetItem(
-                TreeDetails, {Utf8(row.Symbol), Utf8(row.Name), FormatDetail(row.Value), Utf8(row.Unit)});
+            const bool known = std::isfinite(row.Value);
+            auto *item = new QTreeWidgetItem(TreeDetails, {Utf8(row.Symbol), QString::fromStdString(DetailName(row)),
+                                                           known ? FormatDetail(row.Value) : QStringLiteral("\u2013"),
+                                                           Utf8(row.Unit)});
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            item->setToolTip(2, FullValue(row.Value));
+            if (known)
+                item->setToolTip(2, FullValue(row.Value));
         }
     }
 }
@@ -135,8 +138,8 @@ QMimeData *TFormDetails::CopyData() const
     };
     for (const TDetailGroup &group : DetailsOf(*Result))
         for (const TDetailRow &row : group.Rows)
-            add({QString::fromStdString(group.Title), Utf8(row.Symbol), Utf8(row.Name), FullValue(row.Value),
-                 Utf8(row.Unit)});
+            add({QString::fromStdString(group.Title), Utf8(row.Symbol), QString::fromStdString(DetailName(row)),
+                 std::isfinite(row.Value) ? FullValue(row.Value) : QString(), Utf8(row.Unit)});
     for (const TWarning &warning : CheckValidity(*Result))
         add({QStringLiteral("Warning"), QString::fromStdString(warning.Code), QString::fromStdString(warning.Gear),
              QString::fromStdString(warning.Message)});

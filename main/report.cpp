@@ -17,6 +17,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -415,8 +416,10 @@ void TReportWriter::AddDetails()
                                                            align | Qt::AlignVCenter, text);
                                       };
                                       cell(0.5, 10, Qt::AlignLeft, Utf8(row.Symbol));
-                                      cell(10.5, 48, Qt::AlignLeft, Utf8(row.Name));
-                                      cell(58, 17, Qt::AlignRight, DetailNumber(row.Value, Locale));
+                                      cell(10.5, 48, Qt::AlignLeft, QString::fromStdString(DetailName(row)));
+                                      cell(58, 17, Qt::AlignRight,
+                                           std::isfinite(row.Value) ? DetailNumber(row.Value, Locale)
+                                                                    : QStringLiteral("\u2013"));
                                       cell(76.5, 7, Qt::AlignLeft, Utf8(row.Unit));
                                       y += rowHeight;
                                   }

@@ -380,6 +380,47 @@ TEST(Calculate, GearsThatDoNotMeshAreAnError)
     EXPECT_GT(Calculate(beyondTheTips).GearPair.TransverseContactRatio, 0);
 }
 
+// The fixed-point iteration for theta can settle on a root that lies on no
+// fillet; before, such runs gave tiny form factors and no word.
+TEST(Calculate, NoCriticalSectionInTheFilletIsAnError)
+{
+    struct TRow
+    {
+        double ResidualFilletUndercut;
+        bool Wheel;
+        bool Internal;
+    };
+    const TRow rows[] = {{100, false, false}, {-100, false, false}, {1e308, false, false},
+                         {100, true, false},  {-100, true, true},   {1e308, true, true}};
+    for (const TRow &row : rows) {
+        TInputSet input = row.Internal ? InternalWheel() : SpurCentreDistance();
+        (row.Wheel ? input.Wheel : input.Pinion).ResidualFilletUndercut = row.ResidualFilletUndercut;
+        const std::string name = std::string(row.Wheel ? "wheel" : "pinion") + " spr " +
+                                 std::to_string(row.ResidualFilletUndercut) + (row.Internal ? " internal" : "");
+        try {
+            const TResultSet r = Calculate(input);
+            ADD_FAILURE() << name << ": computed, theta "
+                          << RadiansToDegrees((row.Wheel ? r.Wheel : r.Pinion).ToothRoot.CriticalSectionAngle);
+        } catch (const TCalculationFailure &failure) {
+            EXPECT_EQ(failure.Stage, row.Wheel ? TCalculationStage::WheelToothRoot : TCalculationStage::PinionToothRoot)
+                << name;
+            const std::string expected =
+                std::string("No critical section was found in the root fillet of the ") + (row.Wheel ? "wheel" : "pinion");
+            EXPECT_EQ(std::string(failure.what()).rfind(expected, 0), 0u) << name << ": " << failure.what();
+            EXPECT_NE(std::string(failure.what()).find("outside 0\u00B0 to 90\u00B0"), std::string::npos) << failure.what();
+            EXPECT_EQ((row.Wheel ? failure.Partial.Wheel : failure.Partial.Pinion).ToothFormFactorISO, UnsetValue);
+        }
+    }
+    // Real gears keep their critical sections well inside that range.
+    for (const TInputSet &input : {SpurCentreDistance(), HelicalBacklash(), ShiftedTransverseBacklash(), InternalWheel()}) {
+        const TResultSet r = Calculate(input);
+        for (const TGearResult *g : {&r.Pinion, &r.Wheel}) {
+            EXPECT_GT(g->ToothRoot.CriticalSectionAngle, DegreesToRadians(20));
+            EXPECT_LT(g->ToothRoot.CriticalSectionAngle, DegreesToRadians(70));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- threads
 
 TEST(Calculate, ManyThreadsGetTheResultsOfOne)

@@ -3,9 +3,12 @@
 
 #include "gear/warnings.h"
 #include "main/formdetails.h"
+#include "tests/exampledatafile.h"
 #include "tests/formtester.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -137,6 +140,37 @@ private slots:
         Details()->TreeDetails->setFocus();
         QTest::keyClick(Details()->TreeDetails, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    // The example file describes a pair whose flanks overlap at its centre
+    // distance: that is what results mode and the Details window say first,
+    // beside the quantities that show it.
+    void TheExampleFileCannotBeAssembled()
+    {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("example.dat"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ExampleDataFile);
+        file.close();
+        auto seen = AnswerFileDialog(path);
+        Form->OpenMain->trigger();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QVERIFY(seen->Opened);
+        Start();
+        QVERIFY(Form->GetLastResult());
+        const QString first = QStringLiteral("4 warnings (see Details): The normal base backlash jbn = -0.2173 mm is "
+                                             "negative: the flanks overlap and the pair cannot be assembled");
+        QVERIFY2(Form->LabelWarningsMain->toolTip().startsWith(first), qPrintable(Form->LabelWarningsMain->toolTip()));
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("zero at a = 82.822 mm")));
+        QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("start of the active profile dNf = 39.267 mm")));
+        QCOMPARE(Shown(QStringLiteral("Gear pair"), QStringLiteral("a0")), QStringLiteral("82.8221"));
+        QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("dNf")), QStringLiteral("39.2673"));
+        QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("dFf")), QStringLiteral("39.5276"));
+        QVERIFY(Shown(QStringLiteral("Wheel"), QString::fromUtf8("ρfP,max")) != QStringLiteral("(none)"));
     }
 
     // Results mode says at once how many warnings there are and the first.

@@ -7,6 +7,7 @@
 
 #include "gear/calculation.h"
 #include "gear/toothform.h"
+#include "gear/warnings.h"
 #include "main/toothsvg.h"
 #include "workedexamples.h"
 
@@ -609,14 +610,19 @@ TEST(ToothDrawing, NeedsTheToothRootValuesOfItsGear)
 TEST(ToothDrawing, RefusesARackWhoseTipRoundingsOverlap)
 {
     // The calculation gives numbers for it; no rack tooth has this form.
+    // The reason given is the warning's, word for word.
     const TResultSet r = Calculate(OverlappingRoundings());
     ASSERT_LT(r.Pinion.ToothRoot.AuxiliaryE, 0);
+    const std::vector<TWarning> warnings = CheckValidity(r);
+    const auto warning = std::find_if(warnings.begin(), warnings.end(), [](const TWarning &w) {
+        return w.Code == "rack-tip-radius" && w.Gear == "pinion";
+    });
+    ASSERT_NE(warning, warnings.end());
     try {
         ToothDrawing(r, false);
         FAIL() << "the drawing should be refused";
     } catch (const TCalculationError &error) {
-        EXPECT_NE(std::string(error.what()).find("fillet radius of its basic rack is too large"), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find(warning->Message), std::string::npos) << error.what();
     }
 }
 

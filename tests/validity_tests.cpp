@@ -2,13 +2,16 @@
 // value it shows is the result set's, in the unit it names.
 
 #include "gear/details.h"
+#include "gear/limits.h"
 #include "gear/warnings.h"
+#include "gear/toothform.h"
 #include "tests/workedexamples.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -34,17 +37,26 @@ const TWarning *Find(const std::vector<TWarning> &warnings, const std::string &c
 
 } // namespace
 
-TEST(Validity, NoWarningOnTheWorkedExamples)
+TEST(Validity, WarningsOfTheWorkedExamples)
 {
     for (const auto &[name, input] : {std::pair{"spur", SpurCentreDistance()}, std::pair{"helical", HelicalBacklash()},
-                                      std::pair{"shifted", ShiftedTransverseBacklash()},
-                                      std::pair{"internal", InternalWheel()}}) {
+                                      std::pair{"shifted", ShiftedTransverseBacklash()}}) {
         const std::vector<TWarning> warnings = CheckValidity(Calculate(input));
         std::string codes;
         for (const TWarning &w : warnings)
             codes += w.Code + "/" + w.Gear + ": " + w.Message + "\n";
         EXPECT_TRUE(warnings.empty()) << name << "\n" << codes;
     }
+    // The internal wheel (z -60, addendum 2 mm, a = 40 mm, alpha wt = 20
+    // degrees) has its tip circle da2 = 116 mm inside the circle through the
+    // pinion's point of tangency T1: 2 sqrt((60 cos 20)^2 + (40 sin 20)^2) =
+    // 116.036 mm, so its tip passes T1 by 40 sin 20 - sqrt(58^2 - (60 cos
+    // 20)^2) = 0.0749 mm along the line of action.
+    const std::vector<TWarning> internal = CheckValidity(Calculate(InternalWheel()));
+    EXPECT_EQ(Codes(internal), std::set<std::string>{"interference/pinion"});
+    ASSERT_EQ(internal.size(), 1u);
+    EXPECT_NE(internal[0].Message.find("passes the point of tangency T1"), std::string::npos) << internal[0].Message;
+    EXPECT_NE(internal[0].Message.find("0.075 mm"), std::string::npos) << internal[0].Message;
 }
 
 // Each limit from both sides: one step inside gives no warning of that code,
@@ -195,4 +207,312 @@ TEST(Details, EveryValueIsTheResultSetsInItsUnit)
             EXPECT_TRUE(std::string(row.Symbol).size() > 0 && std::string(row.Name).size() > 0) << g.Title;
             EXPECT_TRUE(std::isfinite(row.Value)) << g.Title << " " << row.Symbol;
         }
+}
+
+namespace {
+
+// Which codes the outside case gives that the inside case does not.
+std::set<std::string> Added(const TInputSet &inside, const TInputSet &outside)
+{
+    const std::set<std::string> before = Codes(CheckValidity(Calculate(inside)));
+    std::set<std::string> added;
+    for (const std::string &code : Codes(CheckValidity(Calculate(outside))))
+        if (before.count(code) == 0)
+            added.insert(code);
+    return added;
+}
+
+bool Has(const TInputSet &input, const std::string &code) { return Codes(CheckValidity(Calculate(input))).count(code) > 0; }
+
+TInputSet WithTip(TInputSet input, bool wheel, double diameter)
+{
+    TGearInput &gear = wheel ? input.Wheel : input.Pinion;
+    gear.Tip = TEntered::First;
+    gear.TipDiameter = diameter;
+    return input;
+}
+
+// The form circle of a gear as the rolling rack generates it: where the
+// drawn fillet meets the involute flank. Independent of the formula of the
+// checks, and the same in the transverse section for a spur gear.
+double GeneratedFormRadius(const TInputSet &input, bool wheel)
+{
+    return ToothDrawing(Calculate(input), wheel).FormRadius;
+}
+
+} // namespace
+
+// Values worked out by hand from the spur example (z 20/40, mn 2, alpha n
+// 20 degrees, hfP 2.5, rhofP 0.76, a 60): dFf1 = 2 sqrt(18.79385^2 + (6.84040 -
+// 1.99993 / 0.34202)^2), dNf1 = 2 sqrt(18.79385^2 + (20.52121 - sqrt(42^2 -
+// 37.58770^2))^2), rhofP,max = (pi/2 - 2.5 tan 20) cos 20 / (1 - sin 20).
+TEST(Limits, HandCalculatedValuesOfTheSpurExample)
+{
+    const TLimits l = LimitsOf(Calculate(SpurCentreDistance()));
+    EXPECT_NEAR(l.Pinion.StartOfActiveProfileDiameter, 37.7563, 1e-4);
+    EXPECT_NEAR(l.Pinion.RootFormDiameter, 37.6401, 1e-4);
+    EXPECT_NEAR(l.Pinion.MaximumRackTipRadius, 0.9438, 1e-4);
+    EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, -1.7818, 1e-4);
+    EXPECT_NEAR(l.Wheel.StartOfActiveProfileDiameter, 77.3400, 1e-4);
+    EXPECT_NEAR(l.Wheel.RootFormDiameter, 76.7906, 1e-4);
+    EXPECT_NEAR(l.Wheel.MateTipPastTangentPoint, -9.0848, 1e-4);
+    EXPECT_NEAR(l.GearPair.CenterDistanceAtZeroBacklash, 60, 1e-12);
+}
+
+// a0 entered as the centre distance closes the backlash; a backlash of 0
+// entered gives a0 as the centre distance.
+TEST(Limits, CentreDistanceAtZeroBacklashClosesTheBacklash)
+{
+    for (const auto &[name, input] : {std::pair{"spur", SpurCentreDistance()}, std::pair{"helical", HelicalBacklash()},
+                                      std::pair{"shifted", ShiftedTransverseBacklash()},
+                                      std::pair{"internal", InternalWheel()}}) {
+        const double a0 = LimitsOf(Calculate(input)).GearPair.CenterDistanceAtZeroBacklash;
+        TInputSet atA0 = input;
+        atA0.Arrangement = TEntered::First;
+        atA0.CenterDistance = a0;
+        EXPECT_NEAR(Calculate(atA0).GearPair.NormalBaseBacklash, 0, 1e-12) << name;
+        TInputSet closed = input;
+        closed.Arrangement = TEntered::Second;
+        closed.NormalBaseBacklash = 0;
+        closed.TransverseBaseBacklash = UnsetValue;
+        EXPECT_NEAR(Calculate(closed).GearPair.CenterDistance, a0, 1e-12) << name;
+    }
+    // The shifted pair needs more room than its reference centre distance.
+    const TResultSet shifted = Calculate(ShiftedTransverseBacklash());
+    EXPECT_GT(LimitsOf(shifted).GearPair.CenterDistanceAtZeroBacklash, 62.1165);
+    EXPECT_LT(LimitsOf(shifted).GearPair.CenterDistanceAtZeroBacklash, shifted.GearPair.CenterDistance);
+}
+
+TEST(Limits, RootFormCircleIsWhereTheGeneratedFilletMeetsTheFlank)
+{
+    struct TCase
+    {
+        double Z, X, RhoF;
+    } cases[] = {{20, 0, 0.76}, {40, 0, 0.76}, {17, 0.3, 0.5}, {60, -0.4, 0.3}, {30, 0.8, 0.9}};
+    for (const TCase &c : cases) {
+        TInputSet input = SpurCentreDistance();
+        input.Pinion.NumberOfTeeth = c.Z;
+        input.Pinion.RackShiftCoefficient = c.X;
+        input.Pinion.RootFilletRadius = c.RhoF;
+        input.Arrangement = TEntered::Second;
+        input.NormalBaseBacklash = 0.1;
+        const TResultSet r = Calculate(input);
+        EXPECT_NEAR(LimitsOf(r).Pinion.RootFormDiameter / 2, ToothDrawing(r, false).FormRadius, 1e-9)
+            << "z " << c.Z << " x " << c.X;
+    }
+}
+
+// A pinion-type cutter of ever more teeth cuts the form circle the rack cuts.
+TEST(Limits, CutterOfManyTeethCutsAsTheRack)
+{
+    const TResultSet r = Calculate(HelicalBacklash());
+    const double byRack = LimitsOf(r).Pinion.RootFormDiameter;
+    // The cutter's curvature shows as an error that falls with 1 / z0.
+    double previous = std::numeric_limits<double>::infinity();
+    for (const double z0 : {50.0, 500.0, 5000.0, 50000.0, 500000.0}) {
+        const double error = std::fabs(RootFormDiameterByCutter(r, r.Pinion, z0, 0) - byRack);
+        EXPECT_GT(previous / error, 5) << z0;
+        previous = error;
+    }
+    EXPECT_LT(previous, 2e-5);
+    // No cutter, or one as large as the internal wheel it is to cut.
+    const TResultSet internal = Calculate(InternalWheel());
+    EXPECT_TRUE(std::isnan(RootFormDiameterByCutter(internal, internal.Wheel, UnsetValue, UnsetValue)));
+    EXPECT_TRUE(std::isnan(RootFormDiameterByCutter(internal, internal.Wheel, 60, 0)));
+    EXPECT_TRUE(std::isfinite(RootFormDiameterByCutter(internal, internal.Wheel, 59, 0)));
+}
+
+// Each check of a pair that cannot be made or cannot mesh, one step inside
+// and one step outside its limit, on real calculations of external and
+// internal pairs: outside adds exactly its code for its gear.
+TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
+{
+    const double eps = 1e-9;
+    const TInputSet spur = SpurCentreDistance();
+    const TInputSet internal = InternalWheel();
+    struct TCase
+    {
+        const char *Name;
+        const char *Code;
+        std::function<TInputSet(double side)> Make; // side -1: inside, +1: outside
+    };
+    // The rack tip radius that just fills the rack's tooth space.
+    const TLimits spurLimits = LimitsOf(Calculate(spur));
+    const TLimits internalLimits = LimitsOf(Calculate(internal));
+    const TCase cases[] = {
+        {"a below the zero-backlash distance", "negative-backlash/pair",
+         [&](double s) {
+             TInputSet in = spur;
+             in.CenterDistance = 60 - (s > 0 ? 1e-6 : 0);
+             return in;
+         }},
+        {"negative backlash entered, internal", "negative-backlash/pair",
+         [&](double s) {
+             TInputSet in = internal;
+             in.NormalBaseBacklash = s > 0 ? -1e-6 : 0;
+             return in;
+         }},
+        {"rack tip radius, pinion", "rack-tip-radius/pinion",
+         [&](double s) {
+             TInputSet in = spur;
+             in.Pinion.RootFilletRadius = spurLimits.Pinion.MaximumRackTipRadius * (1 + s * eps);
+             return in;
+         }},
+        {"rack tip radius, internal wheel", "rack-tip-radius/wheel",
+         [&](double s) {
+             TInputSet in = internal;
+             in.Wheel.RootFilletRadius = internalLimits.Wheel.MaximumRackTipRadius * (1 + s * eps);
+             return in;
+         }},
+        {"negative residual undercut, pinion", "negative-residual-undercut/pinion",
+         [&](double s) {
+             TInputSet in = spur;
+             in.Pinion.ResidualFilletUndercut = s > 0 ? -eps : 0;
+             return in;
+         }},
+        {"negative residual undercut, internal wheel", "negative-residual-undercut/wheel",
+         [&](double s) {
+             TInputSet in = internal;
+             in.Wheel.ResidualFilletUndercut = s > 0 ? -eps : 0;
+             return in;
+         }},
+        // The mate's tip reaches the generated form circle of the flank: the
+        // tip circle through the point of the line of action at roll
+        // distance u = sqrt(rFf^2 - rb^2) from the flank's T.
+        {"wheel tip at the pinion's form circle", "interference/pinion",
+         [&](double s) {
+             const TResultSet r = Calculate(spur);
+             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+             const double rFf = GeneratedFormRadius(spur, false);
+             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
+             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+             return WithTip(spur, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
+         }},
+        {"pinion tip at the wheel's form circle", "interference/wheel",
+         [&](double s) {
+             const TResultSet r = Calculate(spur);
+             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+             const double rFf = GeneratedFormRadius(spur, true);
+             const double u = std::sqrt(rFf * rFf - rb2 * rb2);
+             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+             return WithTip(spur, false, 2 * std::hypot(rb1, path - u) * (1 + s * eps));
+         }},
+        // Inside an internal wheel T1 lies between T2 and the pitch point: its
+        // tip meets the pinion's flank at roll distance tip2 - |T1 T2|.
+        {"internal wheel's tip at the pinion's form circle", "interference/pinion",
+         [&](double s) {
+             const TResultSet r = Calculate(internal);
+             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+             const double rFf = GeneratedFormRadius(internal, false);
+             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
+             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+             return WithTip(internal, true, 2 * std::hypot(rb2, path + u) * (1 - s * eps));
+         }},
+        // A pinion that is the cutter itself, its tip ending where the
+        // cutter's rounding begins, runs at the cutting distance exactly
+        // along the internal wheel's form circle.
+        {"pinion as its cutter at the internal wheel's form circle", "interference/wheel",
+         [&](double s) {
+             TInputSet in = internal;
+             in.Pinion.NumberOfTeeth = in.Wheel.NumberOfTeethCutter;
+             in.Pinion.RackShiftCoefficient = in.Wheel.RackShiftCoefficientCutter;
+             const double mn = in.NormalModule;
+             const double formOfTool = in.Wheel.RootFilletRadius * (1 - std::sin(in.NormalPressureAngle));
+             const double rForm0 = in.Pinion.NumberOfTeeth * mn / 2 + in.Pinion.RackShiftCoefficient * mn +
+                                   in.Wheel.Deddendum - formOfTool;
+             return WithTip(in, false, 2 * rForm0 * (1 + s * eps));
+         }},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(Added(c.Make(-1), c.Make(1)), std::set<std::string>{c.Code}) << c.Name;
+        EXPECT_FALSE(Has(c.Make(-1), c.Code)) << c.Name;
+    }
+}
+
+// The pair of the complaint: z 14/40 at the reference centre distance,
+// where the wheel's tip digs 0.27 mm past T1 into the pinion's fillet.
+TEST(Validity, MeshingInterferenceOfASmallPinion)
+{
+    TInputSet input = SpurCentreDistance();
+    input.Pinion.NumberOfTeeth = 14;
+    input.CenterDistance = 54;
+    const TResultSet r = Calculate(input);
+    const std::vector<TWarning> warnings = CheckValidity(r);
+    const TWarning *interference = Find(warnings, "interference");
+    ASSERT_NE(interference, nullptr);
+    EXPECT_EQ(interference->Gear, "pinion");
+    // 54 sin 20 - sqrt(42^2 - (40 cos 20)^2) = 18.4691 - 18.7394
+    EXPECT_NE(interference->Message.find("by 0.270 mm"), std::string::npos) << interference->Message;
+    EXPECT_NEAR(LimitsOf(r).Pinion.MateTipPastTangentPoint, 0.2703, 1e-4);
+    // Interference comes before the undercut it is often taken for.
+    ASSERT_GE(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].Code, "interference");
+    EXPECT_EQ(Codes(warnings).count("undercut/pinion"), 1u);
+}
+
+TEST(Validity, MessagesOfTheMadeAndMeshingChecks)
+{
+    TInputSet input = SpurCentreDistance();
+    input.CenterDistance = 59.9;
+    input.Pinion.Deddendum = 2.3;
+    input.Pinion.RootFilletRadius = 1.2;
+    input.Wheel.ResidualFilletUndercut = -0.5;
+    const TResultSet r = Calculate(input);
+    const std::vector<TWarning> warnings = CheckValidity(r);
+    const TWarning *backlash = Find(warnings, "negative-backlash");
+    ASSERT_NE(backlash, nullptr);
+    EXPECT_NE(backlash->Message.find("jbn = " ), std::string::npos) << backlash->Message;
+    EXPECT_NE(backlash->Message.find("a = 59.900 mm"), std::string::npos) << backlash->Message;
+    EXPECT_NE(backlash->Message.find("zero at a = 60.000 mm"), std::string::npos) << backlash->Message;
+    // The example of the complaint: E = -0.107 mm, rhofP,max = (pi/2 - 2.3 tan
+    // 20) cos 20 / (1 - sin 20) = 1.048 mm.
+    const TWarning *tip = Find(warnings, "rack-tip-radius");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Gear, "pinion");
+    for (const char *part : {"\u03C1fP = 1.200 mm", "\u03C1fP,max = 1.048 mm", "E = -0.107 mm"})
+        EXPECT_NE(tip->Message.find(part), std::string::npos) << part << ": " << tip->Message;
+    const TWarning *notch = Find(warnings, "negative-residual-undercut");
+    ASSERT_NE(notch, nullptr);
+    EXPECT_EQ(notch->Gear, "wheel");
+    EXPECT_NE(notch->Message.find("spr = -0.500 mm"), std::string::npos) << notch->Message;
+    EXPECT_NE(notch->Message.find("grinding notch"), std::string::npos) << notch->Message;
+    // What cannot be made comes before what only leaves the method's range.
+    EXPECT_EQ(warnings.front().Code, "negative-backlash");
+}
+
+TEST(Details, LimitsOfEachGearAndOfThePair)
+{
+    const TResultSet r = Calculate(InternalWheel());
+    const TLimits l = LimitsOf(r);
+    const std::vector<TDetailGroup> groups = DetailsOf(r);
+    const auto row = [&](const std::string &group, const std::string &symbol) -> const TDetailRow * {
+        for (const TDetailGroup &g : groups)
+            if (g.Title == group)
+                for (const TDetailRow &rw : g.Rows)
+                    if (rw.Symbol == symbol)
+                        return &rw;
+        return nullptr;
+    };
+    ASSERT_NE(row("Pinion", "dNf"), nullptr);
+    EXPECT_EQ(row("Pinion", "dNf")->Value, l.Pinion.StartOfActiveProfileDiameter);
+    ASSERT_NE(row("Wheel", "dFf"), nullptr);
+    EXPECT_EQ(row("Wheel", "dFf")->Value, l.Wheel.RootFormDiameter);
+    ASSERT_NE(row("Wheel", "ρfP,max"), nullptr);
+    EXPECT_EQ(row("Wheel", "ρfP,max")->Value, l.Wheel.MaximumRackTipRadius);
+    ASSERT_NE(row("Gear pair", "a0"), nullptr);
+    EXPECT_EQ(row("Gear pair", "a0")->Value, l.GearPair.CenterDistanceAtZeroBacklash);
+    EXPECT_EQ(DetailName(*row("Wheel", "dFf")), "Root form diameter");
+
+    // Without its cutter the internal wheel's form circle is not known, and
+    // the row says why instead of showing a number.
+    TInputSet noCutter = InternalWheel();
+    noCutter.Wheel.NumberOfTeethCutter = UnsetValue;
+    noCutter.Wheel.RackShiftCoefficientCutter = UnsetValue;
+    const std::vector<TDetailGroup> without = DetailsOf(Calculate(noCutter));
+    for (const TDetailGroup &g : without)
+        for (const TDetailRow &rw : g.Rows)
+            if (g.Title == "Wheel" && std::string(rw.Symbol) == "dFf") {
+                EXPECT_TRUE(std::isnan(rw.Value));
+                EXPECT_EQ(DetailName(rw), "Root form diameter (no cutter given)");
+            }
 }
