@@ -39,7 +39,9 @@ TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearR
              {"dan", "Virtual tip diameter", g.VirtualTipDiameter, Mm},
              {"dNf", "Start of active profile diameter", l.StartOfActiveProfileDiameter, Mm},
              {"dFf", "Root form diameter", l.RootFormDiameter, Mm, RootFormNote(g, l)},
-             {"ρfP,max", "Largest tip radius of the basic rack", l.MaximumRackTipRadius, Mm}}};
+             {"ρfP,max", "Largest tip radius of the basic rack", l.MaximumRackTipRadius, Mm},
+             {"xmin", "Smallest rack shift without undercut", l.SmallestShiftWithoutUndercut, None,
+              std::isfinite(l.SmallestShiftWithoutUndercut) ? nullptr : "not cut by a rack"}}};
 }
 
 TDetailGroup RootGroup(const char *title, const TGearResult &g)
@@ -102,6 +104,7 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result)
           {"jbn", "Normal base backlash", pair.NormalBaseBacklash, Mm},
           {"jbt", "Transverse base backlash", pair.TransverseBaseBacklash, Mm},
           {"a0", "Centre distance at zero backlash", a0, Mm, std::isfinite(a0) ? nullptr : "no such distance"},
+          {"Σx0", "Sum of rack shifts for zero backlash at a", limits.GearPair.SumOfShiftsAtZeroBacklash, None},
           {"αwt", "Working pressure angle", Deg(pair.WorkingPressureAngle), Degrees},
           {"dw1", "Working pitch diameter of the pinion", pair.WorkingPitchDiameterPinion, Mm},
           {"dw2", "Working pitch diameter of the wheel", pair.WorkingPitchDiameterWheel, Mm},

@@ -115,9 +115,17 @@ TLimits LimitsOf(const TResultSet &result)
                  : RootFormDiameterByRack(result, wheel);
 
     const double cosAn = std::cos(an);
-    for (auto [gear, out] : {std::pair{&pinion, &limits.Pinion}, std::pair{&wheel, &limits.Wheel}})
+    const double sinAt = std::sin(at);
+    for (auto [gear, out] : {std::pair{&pinion, &limits.Pinion}, std::pair{&wheel, &limits.Wheel}}) {
         out->MaximumRackTipRadius = (Pi4 * mn - gear->Deddendum * std::tan(an) + gear->ResidualFilletUndercut / cosAn) *
                                     cosAn / (1 - std::sin(an));
+        // The rack's form line reaches the line of action at T (roll 0 in
+        // the root form diameter by the rack).
+        out->SmallestShiftWithoutUndercut =
+            gear->NumberOfTeeth > 0
+                ? (gear->Deddendum - FormHeightOfTip(result, *gear) - gear->ReferenceDiameter / 2 * sinAt * sinAt) / mn
+                : NotANumber;
+    }
 
     // The working pressure angle at which jbn = 0, as the arrangement finds
     // it from a backlash.
@@ -133,5 +141,8 @@ TLimits LimitsOf(const TResultSet &result)
         } catch (const TCalculationError &) {
         }
     }
+    // jbn = 0 at the working pressure angle the centre distance gives.
+    limits.GearPair.SumOfShiftsAtZeroBacklash =
+        (Involute(pair.WorkingPressureAngle) - Involute(at)) * sumZ / 2 / std::tan(an);
     return limits;
 }

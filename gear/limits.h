@@ -24,6 +24,9 @@ struct TGearLimits
     // point of tangency T with its base circle (positive: past T, into the
     // flank below the base circle), negative while it stays short of T.
     double MateTipPastTangentPoint = UnsetValue;
+    // x min: the smallest rack shift coefficient at which the rack does not
+    // undercut the gear. Not a number for an internal wheel, which no rack cuts.
+    double SmallestShiftWithoutUndercut = UnsetValue;
 };
 
 struct TPairLimits
@@ -31,6 +34,9 @@ struct TPairLimits
     // a0, mm: the centre distance at which the normal base backlash is 0.
     // Not a number where no working pressure angle gives zero backlash.
     double CenterDistanceAtZeroBacklash = UnsetValue;
+    // The sum of the rack shift coefficients x1 + x2 that gives zero
+    // backlash at the pair's centre distance.
+    double SumOfShiftsAtZeroBacklash = UnsetValue;
 };
 
 struct TLimits

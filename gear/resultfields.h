@@ -127,10 +127,12 @@ inline constexpr TResultField<TGearLimits> GearLimits[] = {
     {"StartOfActiveProfileDiameter", &TGearLimits::StartOfActiveProfileDiameter, K::Length, "dNf"},
     {"RootFormDiameter", &TGearLimits::RootFormDiameter, K::Length, "dFf"},
     {"MaximumRackTipRadius", &TGearLimits::MaximumRackTipRadius, K::Length, "ρfP,max"},
+    {"SmallestShiftWithoutUndercut", &TGearLimits::SmallestShiftWithoutUndercut, K::Number, "xmin"},
 };
 
 inline constexpr TResultField<TPairLimits> PairLimits[] = {
     {"CenterDistanceAtZeroBacklash", &TPairLimits::CenterDistanceAtZeroBacklash, K::Length, "a0"},
+    {"SumOfShiftsAtZeroBacklash", &TPairLimits::SumOfShiftsAtZeroBacklash, K::Number, "Σx0"},
 };
 
 } // namespace ResultFields

@@ -240,6 +240,15 @@ double GeneratedFormRadius(const TInputSet &input, bool wheel)
     return ToothDrawing(Calculate(input), wheel).FormRadius;
 }
 
+// The helical example at a centre distance with backlash.
+TInputSet ExampleAtItsCentreDistance()
+{
+    TInputSet input = HelicalBacklash();
+    input.Arrangement = TEntered::First;
+    input.CenterDistance = 62.5;
+    return input;
+}
+
 } // namespace
 
 // Values worked out by hand from the spur example (z 20/40, mn 2, alpha n
@@ -515,4 +524,41 @@ TEST(Details, LimitsOfEachGearAndOfThePair)
                 EXPECT_TRUE(std::isnan(rw.Value));
                 EXPECT_EQ(DetailName(rw), "Root form diameter (no cutter given)");
             }
+}
+
+// The rack shift without undercut and the shift sum for zero backlash, each
+// met from both sides by the quantity it promises.
+TEST(Limits, SmallestShiftAndShiftSumForZeroBacklash)
+{
+    // The textbook value: a 14-tooth spur pinion cut by a rack of addendum
+    // 1 mn without tip rounding needs x min = 1 - 14 sin^2(20) / 2 = 0.1811.
+    TInputSet textbook = SpurCentreDistance();
+    textbook.Pinion.NumberOfTeeth = 14;
+    textbook.Pinion.Deddendum = 2;
+    textbook.Pinion.RootFilletRadius = 0;
+    textbook.CenterDistance = 54.5;
+    EXPECT_NEAR(LimitsOf(Calculate(textbook)).Pinion.SmallestShiftWithoutUndercut, 0.18116, 1e-5);
+
+    // A helical pinion at x min +- 1e-9: the undercut warning's own test turns.
+    TInputSet helical = HelicalBacklash();
+    helical.Pinion.NumberOfTeeth = 12;
+    const double xMin = LimitsOf(Calculate(helical)).Pinion.SmallestShiftWithoutUndercut;
+    EXPECT_GT(xMin, 0.2);
+    for (const double side : {-1.0, 1.0}) {
+        TInputSet in = helical;
+        in.Pinion.RackShiftCoefficient = xMin - side * 1e-9;
+        EXPECT_EQ(Codes(CheckValidity(Calculate(in))).count("undercut/pinion"), side > 0 ? 1u : 0u) << side;
+    }
+    EXPECT_TRUE(std::isnan(LimitsOf(Calculate(InternalWheel())).Wheel.SmallestShiftWithoutUndercut));
+
+    // Shifts adding up to the sum close the backlash at the same centre distance.
+    for (const TInputSet &input : {ExampleAtItsCentreDistance(), InternalWheel()}) {
+        const TResultSet r = Calculate(input);
+        const double sum = LimitsOf(r).GearPair.SumOfShiftsAtZeroBacklash;
+        TInputSet closed = input;
+        closed.Arrangement = TEntered::First;
+        closed.CenterDistance = r.GearPair.CenterDistance;
+        closed.Wheel.RackShiftCoefficient = sum - closed.Pinion.RackShiftCoefficient;
+        EXPECT_NEAR(Calculate(closed).GearPair.NormalBaseBacklash, 0, 1e-12);
+    }
 }
