@@ -3,6 +3,7 @@
 #include "main/controls.h"
 #include "main/fieldstates.h"
 #include "main/formdetails.h"
+#include "main/formprofileshift.h"
 #include "main/formtoothroot.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
@@ -437,6 +438,7 @@ void TFormMain::CreateMenu()
     DetailsMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     ToothRootMain = add(view, "ToothRootMain", "Tooth &Root...", &TFormMain::ToothRootMainClick);
     ToothRootMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    ProfileShiftMain = add(view, "ProfileShiftMain", "&Profile Shift...", &TFormMain::ProfileShiftMainClick);
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMain"));
     // The About window belongs to the application shell, which connects it.
@@ -1006,7 +1008,7 @@ void TFormMain::StartCalculations()
 // report commands, and the warnings line of results mode.
 void TFormMain::ShowResultControls()
 {
-    for (QAction *action : {DetailsMain, ToothRootMain, ExportPdfMain, PrintMain})
+    for (QAction *action : {DetailsMain, ToothRootMain, ProfileShiftMain, ExportPdfMain, PrintMain})
         action->setEnabled(LastResult.has_value());
     for (QPushButton *button : {ButtonDetails, ButtonToothRoot})
         button->setVisible(LastResult.has_value());
@@ -1032,6 +1034,8 @@ void TFormMain::ShowResultControls()
         FormDetails->ShowResult(LastResult);
     if (FormToothRoot)
         FormToothRoot->ShowResult(LastResult);
+    if (FormProfileShift)
+        FormProfileShift->ShowResult(LastResult, LastInput);
 }
 
 // A window of the results, made on first use and kept, brought to the front.
@@ -1048,6 +1052,32 @@ template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
 void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
 
 void TFormMain::DetailsMainClick() { ShowResultWindow(FormDetails); }
+
+void TFormMain::ProfileShiftMainClick()
+{
+    if (!FormProfileShift)
+        FormProfileShift = new TFormProfileShift(this, [this](double x1, double x2) { UseRackShifts(x1, x2); });
+    FormProfileShift->ShowResult(LastResult, LastInput);
+    FormProfileShift->show();
+    FormProfileShift->raise();
+    FormProfileShift->activateWindow();
+}
+
+void TFormMain::UseRackShifts(double x1, double x2)
+{
+    if (ButtonStartCalculations->text() != StartCaption)
+        ReEdit();
+    for (const auto &[edit, value] :
+         {std::pair{EditRackShiftCoefficientPinion, x1}, std::pair{EditRackShiftCoefficientWheel, x2}}) {
+        // The text a user would type: the value as the field shows it.
+        edit->setText(FormatValue(value));
+        edit->setModified(true);
+        CommitEdit(*FieldOf(edit));
+    }
+    raise();
+    activateWindow();
+    EditRackShiftCoefficientPinion->setFocus(Qt::OtherFocusReason);
+}
 
 void TFormMain::ReEdit()
 {

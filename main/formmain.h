@@ -17,6 +17,7 @@ class QAction;
 struct TReportData;
 class TFormDetails;
 class TFormToothRoot;
+class TFormProfileShift;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -60,6 +61,9 @@ public:
     // The last run's results; nothing before a run, after a failed one or New.
     const std::optional<TResultSet> &GetLastResult() const { return LastResult; }
     bool IsModified() const { return Modified; }
+    // Puts rack shift coefficients into the pinion's and the wheel's fields as
+    // if typed there, leaving results mode first.
+    void UseRackShifts(double x1, double x2);
 
     // Field states: red (to be entered), black (entered), teal (computed or
     // not required), carried by a label, radio button or check box. StateOf
@@ -153,6 +157,7 @@ private:
     void PrintMainClick();
     TReportData ReportOfLastRun() const;
     void ToothRootMainClick();
+    void ProfileShiftMainClick();
 
     // The recent files, kept in the user's settings, and files dropped on the window.
     void CreateRecentMenu(QMenu *file);
@@ -187,6 +192,7 @@ private:
     TInputSet LastInput;
     QPointer<TFormDetails> FormDetails;
     QPointer<TFormToothRoot> FormToothRoot;
+    QPointer<TFormProfileShift> FormProfileShift;
 
     // The position the window was asked to take at start-up, and the frame
     // margins known when it was placed.
@@ -282,6 +288,7 @@ public:
     QAction *ExitMain;
     QAction *DetailsMain;
     QAction *ToothRootMain;
+    QAction *ProfileShiftMain;
     QPushButton *ButtonDetails;
     QPushButton *ButtonToothRoot;
     QLabel *LabelWarningsMain;

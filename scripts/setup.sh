@@ -2,7 +2,7 @@
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
+packages=(g++ cmake make qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
           xvfb openbox x11-utils xdotool poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -56,6 +56,25 @@ public:
             return 1;
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-toothroot.png"), tooth);
+        tooth->close();
+        Form->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form.get()))
+            return 1;
+        // The profile-shift chart of a helical pair with a small pinion, cut
+        // by one rack (dedenda entered), a pointer over it.
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Type("EditHelixAngle", QStringLiteral("15"));
+        Type("EditNumberOfTeethPinion", QStringLiteral("12"));
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        Form->ProfileShiftMain->trigger();
+        auto *shift = Form->findChild<QWidget *>(QStringLiteral("FormProfileShift"));
+        if (!QTest::qWaitForWindowExposed(shift))
+            return 1;
+        QTest::qWait(500);
+        auto *chart = shift->findChild<QWidget *>(QStringLiteral("ChartProfileShift"));
+        QTest::mouseMove(chart, QPoint(chart->width() / 3, chart->height() / 2));
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
         return 0;
     }
 

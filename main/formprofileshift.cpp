@@ -1,0 +1,487 @@
+#include "main/formprofileshift.h"
+
+#include "main/messagebox.h"
+#include "main/numbertext.h"
+#include "main/savefile.h"
+
+#include <QAreaSeries>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct TFigureText
+{
+    const char *Item;  // the selector's entry
+    const char *Axis;  // the value axis's title
+    const char *Short; // in the balance and hover lines
+    const char *Csv;   // column name after Pinion / Wheel
+    int Decimals;
+};
+
+// By TShiftFigure.
+constexpr std::array<TFigureText, 4> FigureTexts = {{
+    {"YF \u00B7 YS \u00B7 Y\u03B2 / b (nominal root stress \u03C3F0 per Ft/mn)",
+     "YF \u00B7 YS \u00B7 Y\u03B2 / b in 1/mm", "YF\u00B7YS\u00B7Y\u03B2/b", "RootStressFigure", 5},
+    {"YF (ISO 6336-3)", "YF (ISO 6336-3)", "YF (ISO)", "ToothFormFactorISO", 4},
+    {"YF (JIS B 1759)", "YF (JIS B 1759)", "YF (JIS)", "ToothFormFactorJIS", 4},
+    {"YF \u00B7 YS", "YF \u00B7 YS", "YF\u00B7YS", "FormAndStressFactor", 4},
+}};
+
+// Captions of the shaded ranges, by ShiftWarningCodes.
+constexpr std::array<const char *, 4> WarningCaptions = {"undercut", "pointed tip", "interference", "tip clearance"};
+
+QString Shift(double x) { return FixedNumber(x, 3, QLocale()); }
+
+void AppendShortest(std::string &out, double value)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec == std::errc())
+        out.append(buffer, end);
+}
+
+bool IsDark(const QPalette &palette) { return palette.color(QPalette::Base).lightness() < 128; }
+
+// Ticks at round numbers, about `count` of them over the axis, labelled with
+// as many decimals as the step needs.
+void RoundTicks(QValueAxis *axis, double low, double high, int count)
+{
+    const double raw = (high - low) / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * power;
+    for (const double m : {1.0, 2.0, 2.5, 5.0})
+        if (m * power >= raw) {
+            step = m * power;
+            break;
+        }
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)) + (step / power == 2.5 ? 1 : 0));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
+} // namespace
+
+TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts)
+    : QWidget(owner, Qt::Window), ChartProfileShift(new QChartView(this)), ComboBoxProfileShiftFigure(new QComboBox(this)),
+      LabelProfileShiftBalance(new QLabel(this)), LabelProfileShiftHover(new QLabel(this)),
+      ButtonUseProfileShift(new QPushButton(QStringLiteral("&Use these shifts"), this)),
+      ButtonSvgProfileShift(new QPushButton(QStringLiteral("Save as &SVG..."), this)),
+      ButtonPngProfileShift(new QPushButton(QStringLiteral("Save as &PNG..."), this)),
+      ButtonCsvProfileShift(new QPushButton(QStringLiteral("Save curve as &CSV..."), this)), UseShifts(std::move(useShifts)),
+      Chart(new QChart), AxisX(new QValueAxis(this)), AxisY(new QValueAxis(this))
+{
+    setObjectName(QStringLiteral("FormProfileShift"));
+    setWindowTitle(QStringLiteral("Profile Shift"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(820, 620);
+
+    ChartProfileShift->setObjectName(QStringLiteral("ChartProfileShift"));
+    ChartProfileShift->setChart(Chart);
+    ChartProfileShift->setRenderHint(QPainter::Antialiasing);
+    ChartProfileShift->setMouseTracking(true);
+    ChartProfileShift->viewport()->setMouseTracking(true);
+    ChartProfileShift->viewport()->installEventFilter(this);
+    Chart->setAnimationOptions(QChart::NoAnimation);
+    Chart->legend()->setAlignment(Qt::AlignBottom);
+    Chart->addAxis(AxisX, Qt::AlignBottom);
+    Chart->addAxis(AxisY, Qt::AlignLeft);
+    AxisX->setTitleText(QStringLiteral("rack shift coefficient of the pinion x1 (x2 = \u03A3x \u2212 x1)"));
+
+    ComboBoxProfileShiftFigure->setObjectName(QStringLiteral("ComboBoxProfileShiftFigure"));
+    for (const TFigureText &text : FigureTexts)
+        ComboBoxProfileShiftFigure->addItem(QString::fromUtf8(text.Item));
+    auto *figureLabel = new QLabel(QStringLiteral("&Figure:"), this);
+    figureLabel->setBuddy(ComboBoxProfileShiftFigure);
+    connect(ComboBoxProfileShiftFigure, &QComboBox::currentIndexChanged, this, [this] {
+        Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+        Redraw();
+    });
+
+    LabelProfileShiftBalance->setObjectName(QStringLiteral("LabelProfileShiftBalance"));
+    LabelProfileShiftBalance->setTextFormat(Qt::PlainText);
+    LabelProfileShiftBalance->setWordWrap(true);
+    LabelProfileShiftBalance->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelProfileShiftHover->setObjectName(QStringLiteral("LabelProfileShiftHover"));
+    LabelProfileShiftHover->setTextFormat(Qt::PlainText);
+    LabelProfileShiftHover->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    ButtonUseProfileShift->setObjectName(QStringLiteral("ButtonUseProfileShift"));
+    ButtonUseProfileShift->setToolTip(
+        QStringLiteral("Puts the balance point's x1 and x2 into the main window's rack shift fields"));
+    connect(ButtonUseProfileShift, &QPushButton::clicked, this, [this] {
+        if (Balance && UseShifts)
+            UseShifts(Balance->X1, Balance->X2);
+    });
+    ButtonSvgProfileShift->setObjectName(QStringLiteral("ButtonSvgProfileShift"));
+    ButtonPngProfileShift->setObjectName(QStringLiteral("ButtonPngProfileShift"));
+    ButtonCsvProfileShift->setObjectName(QStringLiteral("ButtonCsvProfileShift"));
+    connect(ButtonSvgProfileShift, &QPushButton::clicked, this, [this] {
+        Export(QStringLiteral("SaveSvgDialog"), QStringLiteral("svg"), QStringLiteral("SVG drawings (*.svg)"),
+               &TFormProfileShift::SaveSvg);
+    });
+    connect(ButtonPngProfileShift, &QPushButton::clicked, this, [this] {
+        Export(QStringLiteral("SavePngDialog"), QStringLiteral("png"), QStringLiteral("PNG pictures (*.png)"),
+               &TFormProfileShift::SavePng);
+    });
+    connect(ButtonCsvProfileShift, &QPushButton::clicked, this, [this] {
+        Export(QStringLiteral("SaveCsvDialog"), QStringLiteral("csv"), QStringLiteral("CSV tables (*.csv)"),
+               &TFormProfileShift::SaveCsv);
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(figureLabel);
+    top->addWidget(ComboBoxProfileShiftFigure, 1);
+    layout->addLayout(top);
+    layout->addWidget(ChartProfileShift, 1);
+    layout->addWidget(LabelProfileShiftHover);
+    layout->addWidget(LabelProfileShiftBalance);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonUseProfileShift);
+    buttons->addStretch();
+    buttons->addWidget(ButtonSvgProfileShift);
+    buttons->addWidget(ButtonPngProfileShift);
+    buttons->addWidget(ButtonCsvProfileShift);
+    layout->addLayout(buttons);
+
+    ApplyPalette();
+    ShowResult(std::nullopt, TInputSet{});
+}
+
+TShiftFigure TFormProfileShift::GetFigure() const
+{
+    return ShiftFigures[static_cast<std::size_t>(std::max(0, ComboBoxProfileShiftFigure->currentIndex()))];
+}
+
+void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, const TInputSet &input)
+{
+    HasResult = result.has_value();
+    Input = input;
+    Curve = HasResult ? ProfileShiftCurve(input) : TShiftCurve{};
+    Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+    Redraw();
+}
+
+void TFormProfileShift::Redraw()
+{
+    Chart->removeAllSeries();
+    LabelProfileShiftHover->clear();
+    const TFigureText &text = FigureTexts[static_cast<std::size_t>(GetFigure())];
+    const bool any = HasResult && !Curve.Points.empty();
+    for (QPushButton *button : {ButtonSvgProfileShift, ButtonPngProfileShift, ButtonCsvProfileShift})
+        button->setEnabled(any);
+    ButtonUseProfileShift->setEnabled(Balance.has_value());
+    if (!any) {
+        Chart->setTitle(QString());
+        LabelProfileShiftBalance->setText(HasResult ? QStringLiteral("The gears compute at no x1 from %1 to %2.")
+                                                          .arg(Shift(ShiftFrom), Shift(ShiftTo))
+                                                    : QStringLiteral("No results: start a calculation in the main window."));
+        return;
+    }
+    const auto index = static_cast<std::size_t>(GetFigure());
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const TShiftPoint &p : Curve.Points)
+        if (p.Ok)
+            for (double v : {p.Pinion[index], p.Wheel[index]}) {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+    const double pad = high > low ? 0.05 * (high - low) : 0.05 * std::max(std::fabs(high), 1e-3);
+    low -= pad;
+    high += pad;
+    const bool dark = IsDark(palette());
+
+    // The ranges in which a warning fires, shaded behind the curves; one
+    // legend entry for each kind.
+    // Solid for undercut and pointed tip, hatched for interference and tip
+    // clearance, so that overlapping ranges stay apart.
+    const std::array<QColor, 4> shades = {QColor(230, 170, 0), QColor(150, 80, 200), QColor(220, 40, 40),
+                                          QColor(40, 140, 160)};
+    const std::array<Qt::BrushStyle, 4> patterns = {Qt::SolidPattern, Qt::SolidPattern, Qt::BDiagPattern,
+                                                    Qt::FDiagPattern};
+    const double halfStep =
+        Curve.Points.size() > 1 ? 0.5 * (Curve.Points[1].X1 - Curve.Points[0].X1) : 0.0;
+    for (std::size_t k = 0; k < ShiftWarningCodes.size(); ++k) {
+        bool first = true;
+        for (std::size_t i = 0; i < Curve.Points.size();) {
+            if (!(Curve.Points[i].Warnings & (1u << k))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j + 1 < Curve.Points.size() && (Curve.Points[j + 1].Warnings & (1u << k)))
+                ++j;
+            const double from = std::max(Curve.Low, Curve.Points[i].X1 - halfStep);
+            const double to = std::min(Curve.High, Curve.Points[j].X1 + halfStep);
+            auto *upper = new QLineSeries;
+            auto *lower = new QLineSeries;
+            upper->append(from, high);
+            upper->append(to, high);
+            lower->append(from, low);
+            lower->append(to, low);
+            auto *area = new QAreaSeries(upper, lower);
+            area->setName(QString::fromUtf8(WarningCaptions[k]));
+            QColor fill = shades[k];
+            fill.setAlpha(patterns[k] == Qt::SolidPattern ? (dark ? 70 : 50) : 200);
+            area->setBrush(QBrush(fill, patterns[k]));
+            area->setPen(Qt::NoPen);
+            Chart->addSeries(area);
+            area->attachAxis(AxisX);
+            area->attachAxis(AxisY);
+            if (!first)
+                for (QLegendMarker *marker : Chart->legend()->markers(area))
+                    marker->setVisible(false);
+            first = false;
+            i = j + 1;
+        }
+    }
+
+    const QColor pinionColour = dark ? QColor(120, 180, 255) : QColor(20, 90, 190);
+    const QColor wheelColour = dark ? QColor(255, 170, 90) : QColor(200, 80, 0);
+    for (const auto &[name, colour, wheel] :
+         {std::tuple{"Pinion", pinionColour, false}, std::tuple{"Wheel", wheelColour, true}}) {
+        auto *series = new QLineSeries;
+        series->setName(QString::fromLatin1(name));
+        for (const TShiftPoint &p : Curve.Points)
+            if (p.Ok)
+                series->append(p.X1, wheel ? p.Wheel[index] : p.Pinion[index]);
+        series->setPen(QPen(colour, 2.5));
+        Chart->addSeries(series);
+        series->attachAxis(AxisX);
+        series->attachAxis(AxisY);
+    }
+
+    const QLocale locale;
+    const auto value = [&](double v) { return FixedNumber(v, text.Decimals, locale); };
+    const QColor ink = palette().color(QPalette::Text);
+    const double own = Input.Pinion.RackShiftCoefficient;
+    QString designText;
+    if (own >= Curve.Low && own <= Curve.High) {
+        const TShiftPoint design = ShiftPointAt(Input, own);
+        auto *line = new QLineSeries;
+        line->setName(QStringLiteral("design x1 = %1").arg(Shift(own)));
+        if (design.Ok)
+            designText = QStringLiteral("Design: x1 = %1, x2 = %2, %3 pinion %4, wheel %5.\n")
+                             .arg(Shift(own), Shift(Curve.Sum - own), QString::fromUtf8(text.Short),
+                                  value(design.Pinion[index]), value(design.Wheel[index]));
+        line->append(own, low);
+        line->append(own, high);
+        line->setPen(QPen(ink, 1.5, Qt::DashLine));
+        Chart->addSeries(line);
+        line->attachAxis(AxisX);
+        line->attachAxis(AxisY);
+    }
+    if (Balance) {
+        auto *point = new QScatterSeries;
+        point->setName(QStringLiteral("balance x1 = %1").arg(Shift(Balance->X1)));
+        point->append(Balance->X1, Balance->Value);
+        point->setMarkerSize(11);
+        point->setColor(ink);
+        point->setBorderColor(palette().color(QPalette::Base));
+        Chart->addSeries(point);
+        point->attachAxis(AxisX);
+        point->attachAxis(AxisY);
+        LabelProfileShiftBalance->setText(
+            designText +
+            QStringLiteral("Balance point: x1 = %1, x2 = %2, %3 = %4 for pinion and wheel (x1 = %5 in full).")
+                .arg(Shift(Balance->X1), Shift(Balance->X2), QString::fromUtf8(text.Short), value(Balance->Value),
+                     locale.toString(Balance->X1, 'g', QLocale::FloatingPointShortest)));
+    } else {
+        LabelProfileShiftBalance->setText(designText +
+                                          QStringLiteral("No balance point: pinion and wheel do not meet between x1 "
+                                                         "= %1 and %2.")
+                                              .arg(Shift(Curve.Low), Shift(Curve.High)));
+    }
+    RoundTicks(AxisX, Curve.Low, Curve.High, 10);
+    RoundTicks(AxisY, low, high, 6);
+    AxisY->setTitleText(QString::fromUtf8(text.Axis));
+    Chart->setTitle(QStringLiteral("%1 over x1, x1 + x2 = %2").arg(QString::fromUtf8(text.Short), Shift(Curve.Sum)));
+}
+
+void TFormProfileShift::ApplyPalette()
+{
+    const QPalette p = palette();
+    const QColor text = p.color(QPalette::Text);
+    const QColor base = p.color(QPalette::Base);
+    Chart->setBackgroundBrush(base);
+    Chart->setPlotAreaBackgroundVisible(false);
+    Chart->setTitleBrush(text);
+    Chart->legend()->setLabelColor(text);
+    QColor grid = text;
+    grid.setAlpha(50);
+    for (QValueAxis *axis : {AxisX, AxisY}) {
+        axis->setLabelsBrush(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(text);
+        axis->setGridLineColor(grid);
+    }
+    ChartProfileShift->setBackgroundBrush(base);
+}
+
+void TFormProfileShift::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        ApplyPalette();
+        Redraw();
+    }
+}
+
+QString TFormProfileShift::HoverText(double x1) const
+{
+    const TShiftPoint *nearest = nullptr;
+    for (const TShiftPoint &p : Curve.Points)
+        if (p.Ok && (nearest == nullptr || std::fabs(p.X1 - x1) < std::fabs(nearest->X1 - x1)))
+            nearest = &p;
+    if (nearest == nullptr)
+        return QString();
+    const auto index = static_cast<std::size_t>(GetFigure());
+    const TFigureText &text = FigureTexts[index];
+    const QLocale locale;
+    QString line = QStringLiteral("x1 = %1, x2 = %2: %3 pinion %4, wheel %5")
+                       .arg(Shift(nearest->X1), Shift(nearest->X2), QString::fromUtf8(text.Short),
+                            FixedNumber(nearest->Pinion[index], text.Decimals, locale),
+                            FixedNumber(nearest->Wheel[index], text.Decimals, locale));
+    QStringList warnings;
+    for (std::size_t k = 0; k < WarningCaptions.size(); ++k)
+        if (nearest->Warnings & (1u << k))
+            warnings << QString::fromUtf8(WarningCaptions[k]);
+    if (!warnings.isEmpty())
+        line += QStringLiteral(" (") + warnings.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return line;
+}
+
+bool TFormProfileShift::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ChartProfileShift->viewport() && event->type() == QEvent::MouseMove && HasResult &&
+        !Curve.Points.empty()) {
+        const QPointF scene = ChartProfileShift->mapToScene(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const QPointF at = Chart->mapToValue(Chart->mapFromScene(scene));
+        if (Chart->plotArea().contains(Chart->mapFromScene(scene)))
+            LabelProfileShiftHover->setText(HoverText(at.x()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::string TFormProfileShift::CurveCsv() const
+{
+    std::string csv = "x1,x2";
+    for (const char *gear : {"Pinion", "Wheel"})
+        for (const TFigureText &text : FigureTexts)
+            csv.append(",").append(gear).append(text.Csv);
+    csv += ",warnings\n";
+    for (const TShiftPoint &p : Curve.Points) {
+        AppendShortest(csv, p.X1);
+        csv += ',';
+        AppendShortest(csv, p.X2);
+        for (const auto *values : {&p.Pinion, &p.Wheel})
+            for (double v : *values) {
+                csv += ',';
+                if (p.Ok)
+                    AppendShortest(csv, v);
+            }
+        csv += ',';
+        if (!p.Ok)
+            csv += "not computed";
+        bool first = true;
+        for (std::size_t k = 0; k < ShiftWarningCodes.size(); ++k)
+            if (p.Warnings & (1u << k)) {
+                if (!first)
+                    csv += ';';
+                csv += ShiftWarningCodes[k];
+                first = false;
+            }
+        csv += '\n';
+    }
+    return csv;
+}
+
+bool TFormProfileShift::SaveCsv(const QString &path, QString &error) const { return SaveText(path, CurveCsv(), error); }
+
+bool TFormProfileShift::SaveSvg(const QString &path, QString &error) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(ChartProfileShift->size());
+    svg.setViewBox(QRect(QPoint(0, 0), ChartProfileShift->size()));
+    svg.setTitle(windowTitle());
+    {
+        QPainter painter(&svg);
+        ChartProfileShift->render(&painter);
+    }
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("the drawing could not be made");
+        return false;
+    }
+    return SaveText(path, bytes.toStdString(), error);
+}
+
+bool TFormProfileShift::SavePng(const QString &path, QString &error) const
+{
+    // Twice the size on the screen, for print.
+    QImage image(ChartProfileShift->size() * 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(palette().color(QPalette::Base));
+    {
+        QPainter painter(&image);
+        ChartProfileShift->render(&painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = QStringLiteral("the picture could not be made");
+        return false;
+    }
+    return SaveText(path, bytes.toStdString(), error);
+}
+
+void TFormProfileShift::Export(const QString &dialogName, const QString &suffix, const QString &filter,
+                               bool (TFormProfileShift::*save)(const QString &, QString &) const)
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(dialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters({filter, QStringLiteral("All Files (*)")});
+    dialog.selectFile(QStringLiteral("profile-shift.") + suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString error;
+    if (!(this->*save)(path, error))
+        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"),
+                           QStringLiteral("The file %1 could not be saved: %2.").arg(QDir::toNativeSeparators(path), error));
+}

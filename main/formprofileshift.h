@@ -1,0 +1,74 @@
+#pragma once
+
+#include "gear/calculation.h"
+#include "gear/profileshift.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QValueAxis;
+
+// The Profile Shift window: the tooth-root figure of pinion and wheel over
+// the pinion's rack shift coefficient with x1 + x2 held, the current design,
+// the balance point and the ranges in which a warning fires. Follows every
+// run of the main window; the balance point's shifts can be taken over.
+class TFormProfileShift : public QWidget
+{
+    Q_OBJECT
+public:
+    // useShifts puts x1 and x2 into the main window as if typed.
+    TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts);
+
+    // The curve of the input set of a successful run; empty without one.
+    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input);
+
+    const TShiftCurve &GetCurve() const { return Curve; }
+    const std::optional<TShiftBalance> &GetBalance() const { return Balance; }
+    TShiftFigure GetFigure() const;
+
+    // The curve as CSV: x1, x2, every figure of both gears, the warning codes.
+    std::string CurveCsv() const;
+    // The chart as SVG or as PNG at twice its size on the screen; false with
+    // error when the file could not be written.
+    bool SaveSvg(const QString &path, QString &error) const;
+    bool SavePng(const QString &path, QString &error) const;
+    // What the hover line says about the point of the curve nearest x1.
+    QString HoverText(double x1) const;
+
+    QChartView *ChartProfileShift;
+    QComboBox *ComboBoxProfileShiftFigure;
+    QLabel *LabelProfileShiftBalance;
+    QLabel *LabelProfileShiftHover;
+    QPushButton *ButtonUseProfileShift;
+    QPushButton *ButtonSvgProfileShift;
+    QPushButton *ButtonPngProfileShift;
+    QPushButton *ButtonCsvProfileShift;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Redraw();
+    void ApplyPalette();
+    void Export(const QString &dialogName, const QString &suffix, const QString &filter,
+                bool (TFormProfileShift::*save)(const QString &, QString &) const);
+    bool SaveCsv(const QString &path, QString &error) const;
+
+    std::function<void(double, double)> UseShifts;
+    TInputSet Input;
+    TShiftCurve Curve;
+    std::optional<TShiftBalance> Balance;
+    bool HasResult = false;
+    QChart *Chart;
+    QValueAxis *AxisX;
+    QValueAxis *AxisY;
+};

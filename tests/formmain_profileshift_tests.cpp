@@ -1,0 +1,223 @@
+// The Profile Shift window driven as a user drives it: the menu, the figure
+// selector, the pointer over the chart, Use these shifts, the exports.
+
+#include "gear/profileshift.h"
+#include "main/formprofileshift.h"
+#include "tests/formtester.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QScatterSeries>
+
+class TFormProfileShiftTest : public TFormTester
+{
+    Q_OBJECT
+
+    TFormProfileShift *Window() { return Form->findChild<TFormProfileShift *>(QStringLiteral("FormProfileShift")); }
+
+    void Start() { QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton); }
+
+    void Open()
+    {
+        Form->ProfileShiftMain->trigger();
+        QTRY_VERIFY(Window() && Window()->isVisible());
+    }
+
+    QStringList SeriesNames()
+    {
+        QStringList names;
+        for (QAbstractSeries *series : Window()->ChartProfileShift->chart()->series())
+            names << series->name();
+        return names;
+    }
+
+    // The helical example cut by one rack: addenda and dedenda entered, so
+    // that the diameters follow the shifts.
+    void TypeRackCutExample()
+    {
+        TypeHelicalExample();
+        for (const char *gear : {"Pinion", "Wheel"}) {
+            Click(QByteArray("RadioButtonDeddendum").append(gear).constData());
+            Type(QByteArray("EditDeddendum").append(gear).constData(), QStringLiteral("2.5"));
+        }
+    }
+    // A 12-tooth pinion: undercut for small x1, pointed for large ones.
+    void TypeSmallPinion()
+    {
+        TypeRackCutExample();
+        Type("EditNumberOfTeethPinion", QStringLiteral("12"));
+    }
+    bool ActivateWindow()
+    {
+        Window()->activateWindow();
+        return QTest::qWaitForWindowActive(Window());
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TMessageBox::ClearHistory();
+        ShowNewForm();
+    }
+    void cleanup() { Form.reset(); }
+
+    void FollowsTheRunsAndMarksWhatMatters()
+    {
+        QVERIFY(!Form->ProfileShiftMain->isEnabled());
+        TypeSmallPinion();
+        Start();
+        QVERIFY(Form->ProfileShiftMain->isEnabled());
+        Open();
+        const TShiftCurve &curve = Window()->GetCurve();
+        QVERIFY(curve.Points.size() >= 201);
+        const QStringList names = SeriesNames();
+        for (const char *name : {"Pinion", "Wheel", "undercut", "pointed tip"})
+            QVERIFY2(names.contains(QString::fromLatin1(name)), qPrintable(names.join(QLatin1Char('|'))));
+        QVERIFY(std::any_of(names.begin(), names.end(), [](const QString &n) { return n.startsWith("design x1 = 0.000"); }));
+        // The balance point, its mark and its line.
+        QVERIFY(Window()->GetBalance().has_value());
+        const TShiftBalance balance = *Window()->GetBalance();
+        const QString mark = QStringLiteral("balance x1 = %1").arg(balance.X1, 0, 'f', 3);
+        QVERIFY2(std::any_of(names.begin(), names.end(), [&](const QString &n) { return n.startsWith(mark); }),
+                 qPrintable(names.join(QLatin1Char('|'))));
+        QVERIFY(Window()->LabelProfileShiftBalance->text().startsWith(QStringLiteral("Design: x1 = 0.000, x2 = 0.000")));
+        QVERIFY(Window()->LabelProfileShiftBalance->text().contains(QStringLiteral("\nBalance point: x1 = ")));
+        QVERIFY(Window()->ButtonUseProfileShift->isEnabled());
+
+        // Re-Edit empties it; the next run fills it again.
+        Start();
+        QVERIFY(Window()->GetCurve().Points.empty());
+        QVERIFY(!Window()->ButtonUseProfileShift->isEnabled());
+        QVERIFY(!Window()->ButtonCsvProfileShift->isEnabled());
+        Type("EditNumberOfTeethPinion", QStringLiteral("20"));
+        Start();
+        QVERIFY(Window()->GetCurve().Points.size() >= 201);
+        QVERIFY(Window()->GetBalance()->X1 != balance.X1);
+    }
+
+    // Another figure gives another curve and its own balance point.
+    void FigureSelector()
+    {
+        TypeRackCutExample();
+        Start();
+        Open();
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance stress = *Window()->GetBalance();
+        auto *combo = Window()->ComboBoxProfileShiftFigure;
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::FormFactorISO);
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance iso = *Window()->GetBalance();
+        // The facewidths differ (20 and 25 mm): only the stress figure sees them.
+        QVERIFY(std::fabs(iso.X1 - stress.X1) > 0.1);
+        const TResultSet r = Calculate(WithRackShifts(Form->CurrentInputSet(), iso.X1, iso.X2));
+        QVERIFY(std::fabs(r.Pinion.ToothFormFactorISO / r.Wheel.ToothFormFactorISO - 1) < 1e-7);
+        QVERIFY(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first()->titleText().startsWith("YF (ISO"));
+    }
+
+    // Moving the pointer over the chart tells x1, x2 and both values there.
+    void HoverTellsThePoint()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        QChartView *view = Window()->ChartProfileShift;
+        QChart *chart = view->chart();
+        const double x = chart->mapToPosition(QPointF(0.5, 0)).x();
+        const QPoint at = view->mapFromScene(chart->mapToScene(QPointF(x, chart->plotArea().center().y())));
+        // What the window system delivers when the pointer moves without a
+        // button (the offscreen platform delivers no moves of its own).
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_VERIFY(!Window()->LabelProfileShiftHover->text().isEmpty());
+        const QString text = Window()->LabelProfileShiftHover->text();
+        QVERIFY2(text.startsWith(QStringLiteral("x1 = 0.5")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("x2 = -0.5")), qPrintable(text));
+        // The values are those of a single run at the point's shifts.
+        const TShiftPoint *nearest = nullptr;
+        for (const TShiftPoint &p : Window()->GetCurve().Points)
+            if (nearest == nullptr || std::fabs(p.X1 - 0.5) < std::fabs(nearest->X1 - 0.5))
+                nearest = &p;
+        const TResultSet r = Calculate(WithRackShifts(Form->CurrentInputSet(), nearest->X1, nearest->X2));
+        const double pinion = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
+        QVERIFY2(text.contains(QStringLiteral("pinion %1").arg(pinion, 0, 'f', 5)), qPrintable(text));
+    }
+
+    // The balance point's shifts go into the fields as if typed.
+    void UseTheseShiftsThroughTheButton()
+    {
+        TypeRackCutExample();
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance balance = *Window()->GetBalance();
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        // Results mode is left, the fields hold three decimals, black.
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(!Form->GetLastResult());
+        const QString x1 = QLocale::c().toString(balance.X1, 'f', 3);
+        QCOMPARE(Edit("EditRackShiftCoefficientPinion")->text(), QStringLiteral("0.55"));
+        QCOMPARE(x1, QStringLiteral("0.550"));
+        QCOMPARE(Edit("EditRackShiftCoefficientWheel")->text(), QStringLiteral("-0.55"));
+        QCOMPARE(Pinion.GetRackShiftCoefficient(), 0.55);
+        QCOMPARE(Wheel.GetRackShiftCoefficient(), -0.55);
+        QCOMPARE(State("LabelRackShiftCoefficientPinion"), TFormMain::Black);
+        QVERIFY(Form->IsModified());
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        // A run with them: the roots are nearly balanced.
+        Start();
+        const TResultSet r = *Form->GetLastResult();
+        const double p = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
+        const double w = r.Wheel.ToothFormFactorISO * r.Wheel.StressCorrectionFactor * r.Wheel.HelixAngleFactor / 25;
+        QVERIFY(std::fabs(p / w - 1) < 1e-3);
+    }
+
+    void ExportsCsvSvgAndPng()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        QTemporaryDir directory;
+        for (const auto &[button, name] : {std::pair{Window()->ButtonCsvProfileShift, "curve.csv"},
+                                           std::pair{Window()->ButtonSvgProfileShift, "chart.svg"},
+                                           std::pair{Window()->ButtonPngProfileShift, "chart.png"}}) {
+            const QString path = directory.filePath(QString::fromLatin1(name));
+            auto seen = AnswerFileDialog(path);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(QFile::exists(path));
+            QVERIFY(seen->Opened);
+        }
+        QFile csv(directory.filePath(QStringLiteral("curve.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QVERIFY(lines.first().startsWith("x1,x2,PinionRootStressFigure,"));
+        QVERIFY(lines.first().endsWith(",warnings"));
+        QCOMPARE(lines.size() - 2, qsizetype(Window()->GetCurve().Points.size()));
+        // The first point, x1 = -1: every value reads back to the curve's double.
+        const QList<QByteArray> first = lines[1].split(',');
+        QCOMPARE(first[0].toDouble(), -1.0);
+        QCOMPARE(first[2].toDouble(), Window()->GetCurve().Points.front().Pinion[0]);
+        // The root diameter is entered: a small x1 makes the dedendum shallow,
+        // not undercut, and the wheel's tip digs into the pinion's root.
+        QVERIFY2(first.last().contains("interference"), first.last().constData());
+        QFile svg(directory.filePath(QStringLiteral("chart.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("<svg"));
+        QImage png(directory.filePath(QStringLiteral("chart.png")));
+        QCOMPARE(png.size(), Window()->ChartProfileShift->size() * 2);
+    }
+};
+
+int main(int argc, char *argv[]) { return RunFormTest<TFormProfileShiftTest>(argc, argv); }
+
+#include "formmain_profileshift_tests.moc"
