@@ -3,6 +3,7 @@
 // both tooth-root factors.
 #include "bench/allocations.h"
 #include "gear/calculation.h"
+#include "gear/profileshift.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,8 +52,29 @@ void Run(benchmark::State &state, const TInputSet &input)
 void HelicalExternalPair(benchmark::State &state) { Run(state, Example(15, 40, 25, 0.1)); }
 void SpurInternalWheel(benchmark::State &state) { Run(state, Example(0, -60, 20, 0)); }
 
+// The profile-shift chart's work after a run: the 201-point curve of the
+// helical pair over x1 = -1 ... 1.5, and its balance point.
+void ProfileShiftCurveOfTheHelicalPair(benchmark::State &state)
+{
+    const TInputSet input = Example(15, 40, 25, 0.1);
+    for (auto _ : state) {
+        const TShiftCurve curve = ProfileShiftCurve(input);
+        benchmark::DoNotOptimize(curve.Points.back().Pinion[0]);
+    }
+}
+void ProfileShiftCurveAndBalance(benchmark::State &state)
+{
+    const TInputSet input = Example(15, 40, 25, 0.1);
+    for (auto _ : state) {
+        const TShiftCurve curve = ProfileShiftCurve(input);
+        benchmark::DoNotOptimize(BalanceOnCurve(input, curve, TShiftFigure::RootStress));
+    }
+}
+
 } // namespace
 
+BENCHMARK(ProfileShiftCurveOfTheHelicalPair)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ProfileShiftCurveAndBalance)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(HelicalExternalPair)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SpurInternalWheel)->Repetitions(5)->ReportAggregatesOnly(true);
 
