@@ -1,8 +1,11 @@
 #include "gear/details.h"
 
+#include "gear/iso6336.h"
 #include "gear/limits.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -68,6 +71,31 @@ TDetailGroup RootGroup(const char *title, const TGearResult &g)
              {"Yβ", "Helix angle factor", g.HelixAngleFactor, None}}};
 }
 
+// The factors of ISO 6336-3 as its 2006 and 2019 editions publish them,
+// beside this program's product, to compare with the four results.
+TDetailGroup Iso6336Group(const char *title, const TIso6336Gear &iso)
+{
+    // The model leaves a value empty only where an internal wheel makes it not
+    // comparable; its reason says why at length, too long for a row.
+    const char *note = iso.NotComparableReason != nullptr ? "internal wheel: not comparable" : nullptr;
+    const auto value = [](const std::optional<double> &v) {
+        return v.value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    const TIso6336Factors &e2006 = iso.Iso2006;
+    const TIso6336Factors2019 &e2019 = iso.Iso2019;
+    return {title,
+            {{"YF", "Tooth form factor (2006)", value(e2006.ToothFormFactor), None, note},
+             {"YS", "Stress correction factor (2006)", value(e2006.StressCorrectionFactor), None, note},
+             {"Yβ", "Helix angle factor (2006)", e2006.HelixAngleFactor, None},
+             {"YF·YS·Yβ", "Product (2006)", value(e2006.Product), None, note},
+             {"YF", "Tooth form factor with fε (2019)", value(e2019.ToothFormFactor), None, note},
+             {"YS", "Stress correction factor (2019)", value(e2019.StressCorrectionFactor), None, note},
+             {"Yβ", "Helix angle factor (2019)", e2019.HelixAngleFactor, None},
+             {"fε", "Contact ratio factor, in YF (2019)", e2019.ContactRatioFactor, None},
+             {"YF·YS·Yβ", "Product (2019)", value(e2019.Product), None, note},
+             {"YF·YS·Yβ", "Product of this program's factors", iso.RootFactorProduct, None}}};
+}
+
 } // namespace
 
 double NormalTipThickness(const TResultSet &result, const TGearResult &gear)
@@ -85,13 +113,13 @@ std::string DetailName(const TDetailRow &row)
     return name;
 }
 
-std::vector<TDetailGroup> DetailsOf(const TResultSet &result)
+std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso6336)
 {
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
     const TLimits limits = LimitsOf(result);
     const double a0 = limits.GearPair.CenterDistanceAtZeroBacklash;
-    return {
+    std::vector<TDetailGroup> groups{
         {"Basic rack",
          {{"mt", "Transverse module", rack.TransverseModule, Mm},
           {"αt", "Transverse pressure angle", Deg(rack.TransversePressureAngle), Degrees},
@@ -116,4 +144,10 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result)
         RootGroup("Tooth root of the pinion", result.Pinion),
         RootGroup("Tooth root of the wheel", result.Wheel),
     };
+    if (iso6336 == TIso6336Groups::Listed) {
+        const TIso6336Comparison iso = Iso6336ComparisonOf(result);
+        groups.push_back(Iso6336Group("ISO 6336-3 comparison, pinion", iso.Pinion));
+        groups.push_back(Iso6336Group("ISO 6336-3 comparison, wheel", iso.Wheel));
+    }
+    return groups;
 }

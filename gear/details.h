@@ -30,9 +30,14 @@ struct TDetailGroup
     std::vector<TDetailRow> Rows;
 };
 
+// Whether the list ends with the ISO 6336-3 comparison of each gear; the
+// report shows those values as a table of pinion and wheel instead.
+enum class TIso6336Groups : bool { Listed, Omitted };
+
 // Basic rack, pinion, wheel, gear pair, tooth root of the pinion, tooth root
-// of the wheel, for a successful run's result set.
-std::vector<TDetailGroup> DetailsOf(const TResultSet &result);
+// of the wheel, the ISO 6336-3 comparison of each gear, for a successful
+// run's result set.
+std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso6336 = TIso6336Groups::Listed);
 
 // The normal tip thickness san = sat · cos βa, tan βa = tan β · da / d.
 double NormalTipThickness(const TResultSet &result, const TGearResult &gear);

@@ -1,6 +1,7 @@
 #include "main/report.h"
 
 #include "gear/details.h"
+#include "gear/iso6336.h"
 #include "gear/warnings.h"
 #include "main/numbertext.h"
 #include "main/programstrings.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,31 @@ const QColor Ink(0, 0, 0);
 const QColor Grey(85, 85, 85);
 const QColor Rule(160, 160, 160);
 const QColor Shade(238, 238, 238);
+
+// The table of the ISO 6336-3 comparison, rows by edition.
+const char *const ComparisonEditions[] = {"ISO 6336-3:2006", "ISO 6336-3:2019", "This program"};
+struct TComparisonRow
+{
+    int Edition; // of ComparisonEditions
+    const char *Symbol, *Name;
+    std::optional<double> (*Value)(const TIso6336Gear &);
+};
+const TComparisonRow ComparisonRows[] = {
+    {0, "YF", "Tooth form factor", [](const TIso6336Gear &g) { return g.Iso2006.ToothFormFactor; }},
+    {0, "YS", "Stress correction factor", [](const TIso6336Gear &g) { return g.Iso2006.StressCorrectionFactor; }},
+    {0, "Y\u03B2", "Helix angle factor",
+     [](const TIso6336Gear &g) { return std::optional<double>(g.Iso2006.HelixAngleFactor); }},
+    {0, "YF\u00B7YS\u00B7Y\u03B2", "Product", [](const TIso6336Gear &g) { return g.Iso2006.Product; }},
+    {1, "YF", "Tooth form factor with f\u03B5", [](const TIso6336Gear &g) { return g.Iso2019.ToothFormFactor; }},
+    {1, "YS", "Stress correction factor", [](const TIso6336Gear &g) { return g.Iso2019.StressCorrectionFactor; }},
+    {1, "Y\u03B2", "Helix angle factor",
+     [](const TIso6336Gear &g) { return std::optional<double>(g.Iso2019.HelixAngleFactor); }},
+    {1, "f\u03B5", "Contact ratio factor (in YF)",
+     [](const TIso6336Gear &g) { return std::optional<double>(g.Iso2019.ContactRatioFactor); }},
+    {1, "YF\u00B7YS\u00B7Y\u03B2", "Product", [](const TIso6336Gear &g) { return g.Iso2019.Product; }},
+    {2, "YF\u00B7YS\u00B7Y\u03B2", "Product",
+     [](const TIso6336Gear &g) { return std::optional<double>(g.RootFactorProduct); }},
+};
 
 // One piece of the report that is painted whole on one page, at the full
 // width of the text area.
@@ -111,6 +138,9 @@ private:
     void AddWarnings();
     void AddDrawings();
     void AddDetails();
+    QString ComparisonNotes(const TIso6336Comparison &iso) const;
+    double ComparisonHeight(const TIso6336Comparison &iso, double width) const;
+    void PaintComparison(QPainter &painter, const QRectF &box, const TIso6336Comparison &iso) const;
     void PaintFooter(QPainter &painter, int page, int pages) const;
 
     QPagedPaintDevice &Device;
@@ -363,10 +393,13 @@ void TReportWriter::AddDrawings()
                       }});
 }
 
+// The comparison with ISO 6336-3 is not the Details window's two groups but
+// one table of pinion and wheel, in half their rows, where a column has room.
 void TReportWriter::AddDetails()
 {
     AddHeading(QStringLiteral("Intermediate values"));
-    const std::vector<TDetailGroup> groups = DetailsOf(Report.Result);
+    const std::vector<TDetailGroup> groups = DetailsOf(Report.Result, TIso6336Groups::Omitted);
+    const TIso6336Comparison iso = Iso6336ComparisonOf(Report.Result);
     const QFont font = Font(7);
     const QFont bold = Font(7, true);
     const double rowHeight = LineHeight(font) * 1.2;
@@ -389,7 +422,15 @@ void TReportWriter::AddDetails()
         if (i < groups.size())
             left += heights[i];
     }
-    Blocks.push_back({best, false, [=, this](QPainter &painter, const QRectF &r) {
+    // The comparison with ISO 6336-3 goes below the shorter column, so that
+    // the groups stand where they would stand without it.
+    const double comparison = ComparisonHeight(iso, (Area.width() - Mm(6)) / 2);
+    double leftHeight = 0;
+    for (std::size_t i = 0; i < split; ++i)
+        leftHeight += heights[i];
+    const int comparisonSide = leftHeight <= total - leftHeight ? 0 : 1;
+    const double shorter = std::min(leftHeight, total - leftHeight);
+    Blocks.push_back({std::max(best, shorter + comparison), false, [=, this](QPainter &painter, const QRectF &r) {
                           const double gap = Mm(6);
                           const double width = (r.width() - gap) / 2;
                           for (int side = 0; side < 2; ++side) {
@@ -424,8 +465,89 @@ void TReportWriter::AddDetails()
                                       y += rowHeight;
                                   }
                               }
+                              if (side == comparisonSide)
+                                  PaintComparison(painter, QRectF(x, y, width, comparison), iso);
                           }
                       }});
+}
+
+QString TReportWriter::ComparisonNotes(const TIso6336Comparison &iso) const
+{
+    QString notes = QStringLiteral("Each product YF\u00B7YS\u00B7Y\u03B2 enters the nominal root stress "
+                                   "\u03C3F0 = Ft / (b\u00B7mn) \u00B7 YF\u00B7YS\u00B7Y\u03B2. This program's YS "
+                                   "keeps 1.33 where both editions take 1.2 + 0.13\u00B7L, and its Y\u03B2 does not "
+                                   "limit \u03B2 to 30\u00B0.");
+    for (const auto &[name, gear] : {std::pair{"Pinion", &iso.Pinion}, std::pair{"Wheel", &iso.Wheel}})
+        if (gear->NotComparableReason != nullptr)
+            notes += QStringLiteral("\n\u2013 %1: %2.").arg(Utf8(name), Utf8(gear->NotComparableReason));
+    return notes;
+}
+
+double TReportWriter::ComparisonHeight(const TIso6336Comparison &iso, double width) const
+{
+    const QFont font = Font(7);
+    const double rowHeight = LineHeight(font) * 1.2;
+    const double titleHeight = LineHeight(Font(7, true)) * 1.5;
+    // The heading of each edition, its rows, then the notes.
+    const double rows = double(std::size(ComparisonEditions) + std::size(ComparisonRows));
+    // Wrapped between words only, as painted.
+    const double notes = QFontMetricsF(font, &Device)
+                             .boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, ComparisonNotes(iso))
+                             .height();
+    return titleHeight + rows * rowHeight + Mm(1) + notes;
+}
+
+void TReportWriter::PaintComparison(QPainter &painter, const QRectF &box, const TIso6336Comparison &iso) const
+{
+    const QFont font = Font(7);
+    const QFont bold = Font(7, true);
+    const double rowHeight = LineHeight(font) * 1.2;
+    const double titleHeight = LineHeight(bold) * 1.5;
+    const double x = box.left();
+    double y = box.top();
+    const auto cell = [&](double from, double w, Qt::Alignment align, const QString &text) {
+        painter.drawText(QRectF(x + Mm(from), y, Mm(w), rowHeight), align | Qt::AlignVCenter, text);
+    };
+    // Values as the intermediate values show them; an empty one is not comparable.
+    const auto number = [this](const std::optional<double> &value) {
+        return value ? DetailNumber(*value, Locale) : QStringLiteral("\u2013");
+    };
+    painter.setPen(Ink);
+    painter.setFont(bold);
+    painter.drawText(QRectF(x, y + titleHeight - rowHeight, box.width(), rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("ISO 6336-3 comparison"));
+    y += titleHeight - rowHeight;
+    cell(50, 16, Qt::AlignRight, QStringLiteral("Pinion"));
+    cell(67, 16, Qt::AlignRight, QStringLiteral("Wheel"));
+    y += rowHeight;
+
+    int edition = -1;
+    bool shaded = false;
+    for (const TComparisonRow &row : ComparisonRows) {
+        if (row.Edition != edition) {
+            edition = row.Edition;
+            QFont heading = bold;
+            heading.setItalic(true);
+            painter.setFont(heading);
+            cell(0.5, 49, Qt::AlignLeft, Utf8(ComparisonEditions[edition]));
+            y += rowHeight;
+            shaded = false;
+        }
+        if (shaded)
+            painter.fillRect(QRectF(x, y, box.width(), rowHeight), Shade);
+        shaded = !shaded;
+        painter.setFont(font);
+        cell(0.5, 13, Qt::AlignLeft, Utf8(row.Symbol));
+        cell(13.5, 36, Qt::AlignLeft, Utf8(row.Name));
+        cell(50, 16, Qt::AlignRight, number(row.Value(iso.Pinion)));
+        cell(67, 16, Qt::AlignRight, number(row.Value(iso.Wheel)));
+        y += rowHeight;
+    }
+
+    painter.setFont(font);
+    painter.setPen(Grey);
+    painter.drawText(QRectF(x, y + Mm(1), box.width(), box.bottom() - y - Mm(1)),
+                     Qt::AlignLeft | Qt::TextWordWrap, ComparisonNotes(iso));
 }
 
 void TReportWriter::PaintFooter(QPainter &painter, int page, int pages) const

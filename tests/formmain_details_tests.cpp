@@ -1,6 +1,7 @@
 // The Details window and the warnings of results mode, driven as a user
 // drives them: menu, shortcut and button, Re-Edit and new runs, Copy.
 
+#include "gear/iso6336.h"
 #include "gear/warnings.h"
 #include "main/formdetails.h"
 #include "tests/exampledatafile.h"
@@ -15,6 +16,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 class TFormDetailsTest : public TFormTester
 {
@@ -39,6 +42,33 @@ class TFormDetailsTest : public TFormTester
                 return item->text(2);
         }
         return QStringLiteral("(none)");
+    }
+
+    // The row of the group whose quantity starts with name: its quantity and value.
+    std::pair<QString, QString> RowNamed(const QString &group, const QString &name)
+    {
+        QTreeWidget *tree = Details()->TreeDetails;
+        QString current;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = tree->topLevelItem(i);
+            if (item->isFirstColumnSpanned())
+                current = item->text(0);
+            else if (current == group && item->text(1).startsWith(name))
+                return {item->text(1), item->text(2)};
+        }
+        return {QStringLiteral("(none)"), QStringLiteral("(none)")};
+    }
+
+    void TypeInternalExample()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "-60"}});
+        Click("CheckBoxInternalWheel");
+        TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});
+        TypeDiameters("Pinion", "44", "35");
+        TypeDiameters("Wheel", "116", "125");
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0"));
     }
 
 private slots:
@@ -140,6 +170,91 @@ private slots:
         Details()->TreeDetails->setFocus();
         QTest::keyClick(Details()->TreeDetails, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    void TheIso6336ComparisonIsShownAndCopied_data()
+    {
+        QTest::addColumn<bool>("internal");
+        QTest::newRow("helical") << false;
+        // The internal wheel's YF, YS and products are not comparable.
+        QTest::newRow("internal wheel") << true;
+    }
+    void TheIso6336ComparisonIsShownAndCopied()
+    {
+        QFETCH(bool, internal);
+        if (internal)
+            TypeInternalExample();
+        else
+            TypeHelicalExample();
+        Start();
+        const TResultSet result = *Form->GetLastResult();
+        const TIso6336Comparison iso = Iso6336ComparisonOf(result);
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
+        const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        const auto full = [](double value) { return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest); };
+        const auto whole = [](double v) { return std::optional<double>(v); };
+
+        struct TRow
+        {
+            const char *Symbol, *Name;
+            std::optional<double> Value;
+        };
+        for (const auto &[title, gear] : {std::pair{"ISO 6336-3 comparison, pinion", &iso.Pinion},
+                                           std::pair{"ISO 6336-3 comparison, wheel", &iso.Wheel}}) {
+            const TRow rows[] = {
+                {"YF", "Tooth form factor (2006)", gear->Iso2006.ToothFormFactor},
+                {"YS", "Stress correction factor (2006)", gear->Iso2006.StressCorrectionFactor},
+                {"Yβ", "Helix angle factor (2006)", whole(gear->Iso2006.HelixAngleFactor)},
+                {"YF·YS·Yβ", "Product (2006)", gear->Iso2006.Product},
+                {"YF", "Tooth form factor with fε (2019)", gear->Iso2019.ToothFormFactor},
+                {"YS", "Stress correction factor (2019)", gear->Iso2019.StressCorrectionFactor},
+                {"Yβ", "Helix angle factor (2019)", whole(gear->Iso2019.HelixAngleFactor)},
+                {"fε", "Contact ratio factor, in YF (2019)", whole(gear->Iso2019.ContactRatioFactor)},
+                {"YF·YS·Yβ", "Product (2019)", gear->Iso2019.Product},
+                {"YF·YS·Yβ", "Product of this program's factors", whole(gear->RootFactorProduct)},
+            };
+            const QString group = QString::fromUtf8(title);
+            for (const TRow &row : rows) {
+                const QString name = QString::fromUtf8(row.Name);
+                const QString what = group + QStringLiteral(": ") + name;
+                const auto [quantity, shown] = RowNamed(group, name);
+                // Shown as the other intermediate values; not comparable: a dash and why.
+                const QString expectedName =
+                    row.Value ? name : name + QStringLiteral(" (internal wheel: not comparable)");
+                QCOMPARE(quantity, expectedName);
+                QCOMPARE(shown, row.Value ? TFormDetails::FormatDetail(*row.Value) : QStringLiteral("\u2013"));
+                // Copied in full, or empty when not comparable.
+                const QString line = group + QLatin1Char('\t') + QString::fromUtf8(row.Symbol) + QLatin1Char('\t') +
+                                     expectedName + QLatin1Char('\t') + (row.Value ? full(*row.Value) : QString()) +
+                                     QLatin1Char('\t');
+                QVERIFY2(copied.contains(line), qPrintable(what));
+            }
+            // Only the internal wheel has values that are not comparable.
+            const bool wheel = gear == &iso.Wheel;
+            QCOMPARE(gear->Iso2006.Product.has_value(), !(internal && wheel));
+        }
+
+        // Beside the results: the 2006 YF is this program's (method B), and
+        // this program's product is that of the YF, YS and Yβ shown above.
+        const auto copiedValue = [&copied](const QString &start) {
+            for (const QString &line : copied)
+                if (line.startsWith(start))
+                    return line.section(QLatin1Char('\t'), 3, 3).toDouble();
+            return std::nan("");
+        };
+        const QString root = QStringLiteral("Tooth root of the pinion\t");
+        const double yf = copiedValue(root + QStringLiteral("YF\tTooth form factor (ISO 6336-3)"));
+        const double ys = copiedValue(root + QStringLiteral("YS\t"));
+        const double yb = copiedValue(root + QString::fromUtf8("Yβ\t"));
+        const QString pinion = QStringLiteral("ISO 6336-3 comparison, pinion\t");
+        QCOMPARE(copiedValue(pinion + QStringLiteral("YF\tTooth form factor (2006)")), yf);
+        QVERIFY(std::fabs(copiedValue(pinion + QString::fromUtf8("YF·YS·Yβ\tProduct of this program's")) -
+                          yf * ys * yb) <= 1e-14 * yf * ys * yb);
+        // The standard's YS uses 1.2 + 0.13·L, this program's 1.33: they differ.
+        QVERIFY(copiedValue(pinion + QStringLiteral("YS\tStress correction factor (2006)")) != ys);
     }
 
     // The example file describes a pair whose flanks overlap at its centre
