@@ -1,6 +1,7 @@
 #include "batch/batchformat.h"
 
 #include "gear/details.h"
+#include "gear/iso6336.h"
 #include "gear/resultfields.h"
 #include "gear/warnings.h"
 #include "main/datafile.h"
@@ -8,10 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -134,6 +138,20 @@ constexpr auto GearPairKeys = MakeJsonKeys(ResultFields::GearPair);
 constexpr auto GearLimitKeys = MakeJsonKeys(ResultFields::GearLimits);
 constexpr auto PairLimitKeys = MakeJsonKeys(ResultFields::PairLimits);
 
+// The ISO 6336-3 comparison values of a gear: this program's product in the
+// gear's object, each edition's factors in an object of their own.
+constexpr TJsonKey RootFactorProductKey = MakeJsonKey("RootFactorProduct");
+constexpr TJsonKey ToothFormFactorKey = MakeJsonKey("ToothFormFactor");
+constexpr TJsonKey StressCorrectionFactorKey = MakeJsonKey("StressCorrectionFactor");
+constexpr TJsonKey HelixAngleFactorKey = MakeJsonKey("HelixAngleFactor");
+constexpr TJsonKey ContactRatioFactorKey = MakeJsonKey("ContactRatioFactor");
+constexpr TJsonKey ProductKey = MakeJsonKey("Product");
+constexpr std::string_view Iso2006Opening = ",\"ISO6336_2006\":{";
+constexpr std::string_view Iso2019Opening = "},\"ISO6336_2019\":{";
+// Per gear: RootFactorProduct, four of the 2006 edition, five of the 2019 one.
+constexpr std::size_t Iso6336JsonNumbers = 1 + 4 + 5;
+constexpr std::size_t Iso6336JsonPunctuation = Iso2006Opening.size() + Iso2019Opening.size() + 1;
+
 // Writes into room made beforehand: a record holds some 150 numbers, and
 // growing the string piece by piece would cost more than the calculation.
 class TJsonWriter
@@ -145,7 +163,12 @@ public:
         out.resize(start + most);
         Next = out.data() + start;
     }
-    ~TJsonWriter() { Out.resize(static_cast<std::size_t>(Next - Out.data())); }
+    ~TJsonWriter()
+    {
+        // The room was made too small (MostJsonResults) when this fails.
+        assert(Next <= Out.data() + Out.size());
+        Out.resize(static_cast<std::size_t>(Next - Out.data()));
+    }
     TJsonWriter(const TJsonWriter &) = delete;
     TJsonWriter &operator=(const TJsonWriter &) = delete;
 
@@ -162,6 +185,15 @@ public:
             Put("null");
         else
             Next = std::to_chars(Next, Next + MostNumber, shown).ptr;
+    }
+    // A plain number, null where the model leaves it empty; first: the field
+    // opens an object, so its key has no comma.
+    void Field(const TJsonKey &key, std::optional<double> value, bool first = false)
+    {
+        const std::size_t skip = first ? 1 : 0;
+        std::memcpy(Next, key.Text + skip, TJsonKey::Room);
+        Next += key.Length - skip;
+        Number(value.value_or(std::numeric_limits<double>::quiet_NaN()), TQuantityKind::Number);
     }
     // first: the fields open an object, so the first key has no comma.
     template <class TResult, std::size_t N>
@@ -188,26 +220,51 @@ private:
 // whole padded key copied after the last number.
 constexpr std::size_t MostJsonResults =
     (std::size(ResultFields::BasicRack) + 2 * std::size(ResultFields::Gear) + 2 * std::size(ResultFields::ToothRoot) +
-     2 * std::size(ResultFields::GearLimits) + std::size(ResultFields::GearPair) + std::size(ResultFields::PairLimits)) *
+     2 * std::size(ResultFields::GearLimits) + std::size(ResultFields::GearPair) + std::size(ResultFields::PairLimits) +
+     2 * Iso6336JsonNumbers) *
         (TJsonKey::Room + TJsonWriter::MostNumber) +
-    200;
+    2 * Iso6336JsonPunctuation + 200;
 
-// limits: those of a computed pair; none for the partial results of a failure.
-void AppendJsonResults(std::string &out, const TResultSet &results, const TLimits *limits)
+void AppendJsonIso6336(TJsonWriter &json, const TIso6336Gear &iso)
+{
+    json.Put(Iso2006Opening);
+    json.Field(ToothFormFactorKey, iso.Iso2006.ToothFormFactor, true);
+    json.Field(StressCorrectionFactorKey, iso.Iso2006.StressCorrectionFactor);
+    json.Field(HelixAngleFactorKey, iso.Iso2006.HelixAngleFactor);
+    json.Field(ProductKey, iso.Iso2006.Product);
+    json.Put(Iso2019Opening);
+    json.Field(ToothFormFactorKey, iso.Iso2019.ToothFormFactor, true);
+    json.Field(StressCorrectionFactorKey, iso.Iso2019.StressCorrectionFactor);
+    json.Field(HelixAngleFactorKey, iso.Iso2019.HelixAngleFactor);
+    json.Field(ContactRatioFactorKey, iso.Iso2019.ContactRatioFactor);
+    json.Field(ProductKey, iso.Iso2019.Product);
+    json.Put("}");
+}
+
+// limits and iso: those of a computed pair; none for the partial results of a
+// failure.
+void AppendJsonResults(std::string &out, const TResultSet &results, const TLimits *limits,
+                       const TIso6336Comparison *iso)
 {
     TJsonWriter json(out, MostJsonResults);
     json.Put(",\"BasicRack\":{");
     json.Fields(ResultFields::BasicRack, BasicRackKeys, results.BasicRack);
     const TGearLimits *gearLimits[] = {limits ? &limits->Pinion : nullptr, limits ? &limits->Wheel : nullptr};
+    const TIso6336Gear *gearIso[] = {iso ? &iso->Pinion : nullptr, iso ? &iso->Wheel : nullptr};
     int i = 0;
     for (auto [name, gear] : {std::pair{"},\"Pinion\":{", &results.Pinion}, std::pair{"},\"Wheel\":{", &results.Wheel}}) {
         json.Put(name);
         json.Fields(ResultFields::Gear, GearKeys, *gear);
-        if (const TGearLimits *l = gearLimits[i++])
+        if (const TGearLimits *l = gearLimits[i])
             json.Fields(ResultFields::GearLimits, GearLimitKeys, *l, false);
+        const TIso6336Gear *gearComparison = gearIso[i++];
+        if (gearComparison)
+            json.Field(RootFactorProductKey, gearComparison->RootFactorProduct);
         json.Put(",\"ToothRoot\":{");
         json.Fields(ResultFields::ToothRoot, ToothRootKeys, gear->ToothRoot);
         json.Put("}");
+        if (gearComparison)
+            AppendJsonIso6336(json, *gearComparison);
     }
     json.Put("},\"GearPair\":{");
     json.Fields(ResultFields::GearPair, GearPairKeys, results.GearPair);
@@ -227,9 +284,10 @@ void AppendJsonRecord(std::string &out, std::string_view name, const std::string
     if (results != nullptr) {
         if (error == nullptr) {
             const TLimits limits = LimitsOf(*results);
-            AppendJsonResults(out, *results, &limits);
+            const TIso6336Comparison iso = Iso6336ComparisonOf(*results);
+            AppendJsonResults(out, *results, &limits, &iso);
         } else {
-            AppendJsonResults(out, *results, nullptr);
+            AppendJsonResults(out, *results, nullptr, nullptr);
         }
     }
     if (warnings != nullptr) {

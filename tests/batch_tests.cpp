@@ -3,17 +3,29 @@
 // line. The program as a whole is checked against stored outputs (batch/).
 
 #include "batch/batchformat.h"
+#include "gear/iso6336.h"
 #include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The worked example of an internal wheel.
+constexpr char InternalWheelFile[] = "    2.0000    20.0000     0.0000\r\n"
+                                     "    0.7600     0.7600     0.0000     0.0000\r\n"
+                                     "   20.0000     0.0000    20.0000\r\n"
+                                     "   44.0000  9999.9990    35.0000  9999.9990\r\n"
+                                     "  -60.0000    -0.2000    20.0000\r\n"
+                                     "  116.0000  9999.9990   125.0000  9999.9990\r\n"
+                                     " 9999.9990     0.0000  9999.9990\r\n";
 
 std::string Display(double value, int decimals = 3)
 {
@@ -139,14 +151,7 @@ TEST(BatchRecords, ReadFailureNamesTheFileOrStandardInput)
 
 TEST(BatchRecords, CutterOnlyForAnInternalWheel)
 {
-    // The worked example of an internal wheel.
-    const std::string internal = "    2.0000    20.0000     0.0000\r\n"
-                                 "    0.7600     0.7600     0.0000     0.0000\r\n"
-                                 "   20.0000     0.0000    20.0000\r\n"
-                                 "   44.0000  9999.9990    35.0000  9999.9990\r\n"
-                                 "  -60.0000    -0.2000    20.0000\r\n"
-                                 "  116.0000  9999.9990   125.0000  9999.9990\r\n"
-                                 " 9999.9990     0.0000  9999.9990\r\n";
+    const std::string internal = InternalWheelFile;
     TBatchOptions options;
     options.Format = TBatchFormat::Json;
     options.Cutter = true;
@@ -175,6 +180,103 @@ TEST(BatchRecords, CutterOnlyForAnInternalWheel)
     const TBatchOutcome outcome = AppendDataFileRecord("x.dat", internal, options, out);
     EXPECT_TRUE(outcome.Ok);
     EXPECT_NE(outcome.Note.find("the wheel is internal and no cutter was given"), std::string::npos);
+}
+
+// The object that follows "key": in json, braces matched; empty when there is none.
+std::string JsonObject(const std::string &json, const std::string &key)
+{
+    const std::size_t start = json.find("\"" + key + "\":{");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t open = json.find('{', start);
+    int depth = 0;
+    for (std::size_t i = open; i < json.size(); ++i) {
+        depth += json[i] == '{' ? 1 : json[i] == '}' ? -1 : 0;
+        if (depth == 0)
+            return json.substr(open, i - open + 1);
+    }
+    return {};
+}
+
+// The number of "key": in object, read back; empty for null. Fails the test
+// when the key is missing or holds something else.
+std::optional<double> JsonNumber(const std::string &object, const std::string &key)
+{
+    const std::string start = "\"" + key + "\":";
+    const std::size_t at = object.find(start);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << key << " missing in " << object;
+        return std::nullopt;
+    }
+    if (object.compare(at + start.size(), 4, "null") == 0)
+        return std::nullopt;
+    const char *first = object.data() + at + start.size();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, object.data() + object.size(), value);
+    EXPECT_TRUE(ec == std::errc() && (*end == ',' || *end == '}')) << key << " in " << object;
+    return value;
+}
+
+// Each gear carries the ISO 6336-3 comparison values of the model, exactly,
+// and null where the model has none (the internal wheel's YF, YS, products).
+TEST(BatchJson, Iso6336ComparisonOfEachGear)
+{
+    TBatchOptions options;
+    options.Format = TBatchFormat::Json;
+    options.Cutter = true;
+    options.NumberOfTeethCutter = 25;
+    options.RackShiftCoefficientCutter = 0;
+    for (const bool internal : {false, true}) {
+        std::string out;
+        const TBatchOutcome outcome =
+            AppendDataFileRecord("x.dat", internal ? InternalWheelFile : ExampleDataFile, options, out);
+        ASSERT_TRUE(outcome.Ok && outcome.Results) << outcome.Error;
+        const TIso6336Comparison iso = Iso6336ComparisonOf(*outcome.Results);
+        // The internal wheel is the case of null.
+        EXPECT_EQ(iso.Wheel.Iso2019.Product.has_value(), !internal);
+        for (const auto &[name, gear] : {std::pair{"Pinion", &iso.Pinion}, std::pair{"Wheel", &iso.Wheel}}) {
+            const std::string own = JsonObject(out, name);
+            const std::string e2006 = JsonObject(own, "ISO6336_2006");
+            const std::string e2019 = JsonObject(own, "ISO6336_2019");
+            const struct
+            {
+                const std::string &Object;
+                const char *Key;
+                std::optional<double> Expected;
+            } rows[] = {
+                {own, "RootFactorProduct", gear->RootFactorProduct},
+                {e2006, "ToothFormFactor", gear->Iso2006.ToothFormFactor},
+                {e2006, "StressCorrectionFactor", gear->Iso2006.StressCorrectionFactor},
+                {e2006, "HelixAngleFactor", gear->Iso2006.HelixAngleFactor},
+                {e2006, "Product", gear->Iso2006.Product},
+                {e2019, "ToothFormFactor", gear->Iso2019.ToothFormFactor},
+                {e2019, "StressCorrectionFactor", gear->Iso2019.StressCorrectionFactor},
+                {e2019, "HelixAngleFactor", gear->Iso2019.HelixAngleFactor},
+                {e2019, "ContactRatioFactor", gear->Iso2019.ContactRatioFactor},
+                {e2019, "Product", gear->Iso2019.Product},
+            };
+            for (const auto &row : rows)
+                EXPECT_EQ(JsonNumber(row.Object, row.Key), row.Expected)
+                    << (internal ? "internal " : "") << name << " " << row.Key;
+            // Nothing else in the editions' objects.
+            EXPECT_EQ(std::count(e2006.begin(), e2006.end(), ':'), 4) << e2006;
+            EXPECT_EQ(std::count(e2019.begin(), e2019.end(), ':'), 5) << e2019;
+        }
+    }
+    // A failed calculation's partial results carry no comparison.
+    const std::string notMeshing = "    2.0000    20.0000    15.0000\r\n"
+                                   "    0.7600     0.7600     0.0000     0.0000\r\n"
+                                   "   20.0000     0.0000    20.0000\r\n"
+                                   " 9999.9990     2.0000  9999.9990     2.5000\r\n"
+                                   "   40.0000     0.0000    25.0000\r\n"
+                                   " 9999.9990     2.0000  9999.9990     2.5000\r\n"
+                                   " 9999.9990    50.0000  9999.9990\r\n";
+    std::string out;
+    const TBatchOutcome failed = AppendDataFileRecord("x.dat", notMeshing, options, out);
+    ASSERT_FALSE(failed.Ok);
+    EXPECT_NE(out.find("\"Pinion\":{"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ISO6336"), std::string::npos) << out;
+    EXPECT_EQ(out.find("RootFactorProduct"), std::string::npos) << out;
 }
 
 } // namespace
