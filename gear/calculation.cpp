@@ -48,63 +48,7 @@ TBasicRackResult RackResult(const TBasicRack &rack)
 TGearResult GearResult(const TGear &gear)
 {
     TGearResult r;
-    r.NumberOfTeeth = gear.GetNumberOfTeeth();
-    r.NumberOfTeethCutter = gear.GetNumberOfTeethCutter();
-    r.RackShiftCoefficient = gear.GetRackShiftCoefficient();
-    r.RackShiftCoefficientCutter = gear.GetRackShiftCoefficientCutter();
-    r.TipDiameter = gear.GetTipDiameter();
-    r.Addendum = gear.GetAddendum();
-    r.RootDiameter = gear.GetRootDiameter();
-    r.Deddendum = gear.GetDeddendum();
-    r.Facewidth = gear.GetFacewidth();
-
-    const TGear::TGeometry g = gear.Geometry();
-    r.ReferenceDiameter = g.ReferenceDiameter;
-    r.BaseDiameter = g.BaseDiameter;
-    r.ProfileShiftDiameter = g.ProfileShiftDiameter;
-    r.ProfileShiftPressureAngle = g.ProfileShiftPressureAngle;
-    r.TipPressureAngle = g.TipPressureAngle;
-    r.RootPressureAngle = g.RootPressureAngle;
-    r.ToothDepth = g.ToothDepth;
-    r.ToothThicknessHalfAngle = g.ToothThicknessHalfAngle;
-    r.TransverseToothThickness = g.TransverseToothThickness;
-    r.NormalToothThickness = g.NormalToothThickness;
-    r.BaseToothThicknessHalfAngle = g.BaseToothThicknessHalfAngle;
-    r.BaseTransverseToothThickness = g.BaseTransverseToothThickness;
-    r.BaseNormalToothThickness = g.BaseNormalToothThickness;
-    r.TipToothThicknessHalfAngle = g.TipToothThicknessHalfAngle;
-    r.TipToothThickness = g.TipToothThickness;
-    r.ProfileShiftToothThicknessHalfAngle = g.ProfileShiftToothThicknessHalfAngle;
-    r.ProfileShiftToothThickness = g.ProfileShiftToothThickness;
-    r.RootToothThicknessHalfAngle = g.RootToothThicknessHalfAngle;
-    r.RootToothThickness = g.RootToothThickness;
-    r.SpaceWidthHalfAngle = g.SpaceWidthHalfAngle;
-    r.TransverseSpaceWidth = g.TransverseSpaceWidth;
-    r.NormalSpaceWidth = g.NormalSpaceWidth;
-    r.BaseSpaceWidthHalfAngle = g.BaseSpaceWidthHalfAngle;
-    r.BaseTransverseSpaceWidth = g.BaseTransverseSpaceWidth;
-    r.TipSpaceWidthHalfAngle = g.TipSpaceWidthHalfAngle;
-    r.TipSpaceWidth = g.TipSpaceWidth;
-    r.ProfileShiftSpaceWidthHalfAngle = g.ProfileShiftSpaceWidthHalfAngle;
-    r.ProfileShiftSpaceWidth = g.ProfileShiftSpaceWidth;
-    r.RootSpaceWidthHalfAngle = g.RootSpaceWidthHalfAngle;
-    r.RootSpaceWidth = g.RootSpaceWidth;
-    r.RootFilletRadius = gear.GetRootFilletRadius();
-    r.ResidualFilletUndercut = gear.GetResidualFilletUndercut();
-    r.VirtualNumberOfTeeth = g.VirtualNumberOfTeeth;
-    r.VirtualReferenceDiameter = g.VirtualReferenceDiameter;
-    r.VirtualBaseDiameter = g.VirtualBaseDiameter;
-    r.VirtualTipDiameter = g.VirtualTipDiameter;
-
-    r.ToothFormFactorISO = gear.GetToothFormFactorISO();
-    r.ToothFormFactorJIS = gear.GetToothFormFactorJIS();
-    r.StressCorrectionFactor = gear.GetStressCorrectionFactor();
-    r.HelixAngleFactor = gear.GetHelixAngleFactor();
-    const TGear::TToothRoot root = gear.ToothRoot();
-    r.ToothRootChord = root.ToothRootChord;
-    r.CriticalFilletRadius = root.CriticalFilletRadius;
-    r.BendingMomentArm = root.BendingMomentArm;
-    r.ToothRoot = gear.ToothRootValues();
+    gear.CopyTo(r);
     return r;
 }
 
@@ -132,6 +76,63 @@ TGearPairResult PairResult(const TGearPair &pair)
 }
 
 } // namespace
+
+void TGear::CopyTo(TGearResult &r) const
+{
+    r.NumberOfTeeth = NumberOfTeeth;
+    r.NumberOfTeethCutter = NumberOfTeethCutter;
+    r.RackShiftCoefficient = RackShiftCoefficient;
+    r.RackShiftCoefficientCutter = RackShiftCoefficientCutter;
+    r.TipDiameter = TipDiameter;
+    r.Addendum = Addendum;
+    r.RootDiameter = RootDiameter;
+    r.Deddendum = Deddendum;
+    r.Facewidth = Facewidth;
+    r.ReferenceDiameter = ReferenceDiameter;
+    r.BaseDiameter = BaseDiameter;
+    r.ProfileShiftDiameter = ProfileShiftDiameter;
+    r.ProfileShiftPressureAngle = ProfileShiftPressureAngle;
+    r.TipPressureAngle = TipPressureAngle;
+    r.RootPressureAngle = RootPressureAngle;
+    r.ToothDepth = ToothDepth;
+    r.ToothThicknessHalfAngle = ToothThicknessHalfAngle;
+    r.TransverseToothThickness = TransverseToothThickness;
+    r.NormalToothThickness = NormalToothThickness;
+    r.BaseToothThicknessHalfAngle = BaseToothThicknessHalfAngle;
+    r.BaseTransverseToothThickness = BaseTransverseToothThickness;
+    r.BaseNormalToothThickness = BaseNormalToothThickness;
+    r.TipToothThicknessHalfAngle = TipToothThicknessHalfAngle;
+    r.TipToothThickness = TipToothThickness;
+    r.ProfileShiftToothThicknessHalfAngle = ProfileShiftToothThicknessHalfAngle;
+    r.ProfileShiftToothThickness = ProfileShiftToothThickness;
+    r.RootToothThicknessHalfAngle = RootToothThicknessHalfAngle;
+    r.RootToothThickness = RootToothThickness;
+    r.SpaceWidthHalfAngle = SpaceWidthHalfAngle;
+    r.TransverseSpaceWidth = TransverseSpaceWidth;
+    r.NormalSpaceWidth = NormalSpaceWidth;
+    r.BaseSpaceWidthHalfAngle = BaseSpaceWidthHalfAngle;
+    r.BaseTransverseSpaceWidth = BaseTransverseSpaceWidth;
+    r.TipSpaceWidthHalfAngle = TipSpaceWidthHalfAngle;
+    r.TipSpaceWidth = TipSpaceWidth;
+    r.ProfileShiftSpaceWidthHalfAngle = ProfileShiftSpaceWidthHalfAngle;
+    r.ProfileShiftSpaceWidth = ProfileShiftSpaceWidth;
+    r.RootSpaceWidthHalfAngle = RootSpaceWidthHalfAngle;
+    r.RootSpaceWidth = RootSpaceWidth;
+    r.RootFilletRadius = RootFilletRadius;
+    r.ResidualFilletUndercut = ResidualFilletUndercut;
+    r.VirtualNumberOfTeeth = VirtualNumberOfTeeth;
+    r.VirtualReferenceDiameter = VirtualReferenceDiameter;
+    r.VirtualBaseDiameter = VirtualBaseDiameter;
+    r.VirtualTipDiameter = VirtualTipDiameter;
+    r.ToothFormFactorISO = ToothFormFactorISO;
+    r.ToothFormFactorJIS = ToothFormFactorJIS;
+    r.StressCorrectionFactor = StressCorrectionFactor;
+    r.HelixAngleFactor = HelixAngleFactor;
+    r.ToothRootChord = ToothRootChord;
+    r.CriticalFilletRadius = CriticalFilletRadius;
+    r.BendingMomentArm = BendingMomentArm;
+    r.ToothRoot = RootValues;
+}
 
 TResultSet Calculate(const TInputSet &input)
 {

@@ -48,7 +48,7 @@ std::string Mm(double v) { return Number(v) + " mm"; }
 // Stores nothing itself: returns the value, or throws with the message the
 // diagnosis gives when the value is not a finite number. The diagnosis runs
 // only on failure, so a sound calculation does not allocate.
-template <class Diagnose> double Finite(double value, Diagnose diagnose)
+template <class Diagnose> [[gnu::always_inline]] inline double Finite(double value, Diagnose diagnose)
 {
     if (!std::isfinite(value))
         throw TCalculationError(diagnose());
@@ -77,7 +77,8 @@ double InverseInvolute(double x)
     double current = Pi9;
     for (int step = 0; step < MaxSteps && std::fabs(1 - current / previous) > Tolerance; ++step) {
         previous = current;
-        current = previous - (std::tan(previous) - previous - x) / (std::tan(previous) * std::tan(previous));
+        const double tangent = std::tan(previous);
+        current = previous - (tangent - previous - x) / (tangent * tangent);
     }
     if (Settled(current, previous) && current >= SmallestNewtonRoot && current < Pi2)
         return current;
@@ -100,7 +101,8 @@ double InverseInvolute(double x)
         if (residual == 0)
             return angle;
         (residual < 0 ? low : high) = angle;
-        const double slope = std::tan(angle) * std::tan(angle);
+        const double tangent = std::tan(angle);
+        const double slope = tangent * tangent;
         double next = angle - residual / slope;
         if (!(next > low && next < high))
             next = low + (high - low) / 2;
@@ -119,13 +121,26 @@ void TBasicRack::CalculateTransverseValues()
         return std::string("The normal module, normal pressure angle and helix angle give no finite transverse "
                            "values (a helix angle of 90 degrees?).");
     };
-    TransverseModule = Finite(NormalModule / std::cos(HelixAngle), diagnose);
-    TransversePressureAngle = Finite(std::atan(std::tan(NormalPressureAngle) / std::cos(HelixAngle)), diagnose);
-    BaseHelixAngle = Finite(std::atan(std::tan(HelixAngle) * std::cos(TransversePressureAngle)), diagnose);
+    const double cosHelix = std::cos(HelixAngle);
+    const double tanNormalPressure = std::tan(NormalPressureAngle);
+    const double cosNormalPressure = std::cos(NormalPressureAngle);
+    Trig.CosHelix = cosHelix;
+    Trig.SinAbsHelix = std::sin(std::fabs(HelixAngle));
+    Trig.TanNormalPressure = tanNormalPressure;
+    Trig.CosNormalPressure = cosNormalPressure;
+    Trig.SinNormalPressure = std::sin(NormalPressureAngle);
+    Trig.InvoluteNormalPressure = tanNormalPressure - NormalPressureAngle;
+    TransverseModule = Finite(NormalModule / cosHelix, diagnose);
+    TransversePressureAngle = Finite(std::atan(tanNormalPressure / cosHelix), diagnose);
+    const double cosTransversePressure = std::cos(TransversePressureAngle);
+    Trig.CosTransversePressure = cosTransversePressure;
+    Trig.InvoluteTransversePressure = Involute(TransversePressureAngle);
+    BaseHelixAngle = Finite(std::atan(std::tan(HelixAngle) * cosTransversePressure), diagnose);
+    Trig.CosBaseHelix = std::cos(BaseHelixAngle);
     TransversePitch = Finite(Pi * TransverseModule, diagnose);
     NormalPitch = Finite(Pi * NormalModule, diagnose);
-    TransverseBasePitch = Finite(std::cos(TransversePressureAngle) * TransversePitch, diagnose);
-    NormalBasePitch = Finite(std::cos(NormalPressureAngle) * NormalPitch, diagnose);
+    TransverseBasePitch = Finite(cosTransversePressure * TransversePitch, diagnose);
+    NormalBasePitch = Finite(cosNormalPressure * NormalPitch, diagnose);
 }
 
 const char *TGear::RoleName() const
@@ -144,17 +159,14 @@ void TGear::CalculateGeometry()
     const TBasicRack &rack = *BasicRack;
     const double mn = rack.GetNormalModule();
     const double mt = rack.GetTransverseModule();
-    const double an = rack.GetNormalPressureAngle();
-    const double at = rack.GetTransversePressureAngle();
-    const double beta = rack.GetHelixAngle();
-    const double betab = rack.GetBaseHelixAngle();
     const double z = NumberOfTeeth;
     const double x = RackShiftCoefficient;
     const double s = Sign(z);
     const double az = std::fabs(z);
-    const double tanAn = std::tan(an);
-    const double cosBeta = std::cos(beta);
-    const double cosBetab = std::cos(betab);
+    const TBasicRack::TTrigonometry &trig = rack.Trigonometry();
+    const double tanAn = trig.TanNormalPressure;
+    const double cosBeta = trig.CosHelix;
+    const double cosBetab = trig.CosBaseHelix;
 
     const auto fails = [this](const char *what) {
         return [this, what] {
@@ -165,7 +177,7 @@ void TGear::CalculateGeometry()
 
     // Circles
     ReferenceDiameter = Finite(az * mt, fails("reference diameter"));
-    BaseDiameter = Finite(std::cos(at) * ReferenceDiameter, fails("base diameter"));
+    BaseDiameter = Finite(trig.CosTransversePressure * ReferenceDiameter, fails("base diameter"));
     ProfileShiftDiameter = 2 * s * x * mn + ReferenceDiameter;
     ProfileShiftPressureAngle = std::acos(BaseDiameter / ProfileShiftDiameter);
 
@@ -189,7 +201,7 @@ void TGear::CalculateGeometry()
     ToothDepth = Addendum + Deddendum;
 
     // Tooth thickness
-    const double invAt = Involute(at);
+    const double invAt = trig.InvoluteTransversePressure;
     const double invAa = Involute(TipPressureAngle);
     const double invAx = Involute(ProfileShiftPressureAngle);
     const double invAf = Involute(RootPressureAngle);
@@ -233,7 +245,7 @@ void TGear::CalculateGeometry()
     VirtualNumberOfTeeth =
         Finite(z / (cosBetab * cosBetab) / cosBeta, fails("virtual number of teeth"));
     VirtualReferenceDiameter = Finite(std::fabs(VirtualNumberOfTeeth) * mn, fails("virtual reference diameter"));
-    VirtualBaseDiameter = Finite(std::cos(an) * VirtualReferenceDiameter, fails("virtual base diameter"));
+    VirtualBaseDiameter = Finite(trig.CosNormalPressure * VirtualReferenceDiameter, fails("virtual base diameter"));
     VirtualTipDiameter =
         Finite(VirtualReferenceDiameter + TipDiameter - ReferenceDiameter, fails("virtual tip diameter"));
 }
@@ -287,8 +299,9 @@ void TGear::CalculateToothRootFactors()
     const double mn = rack.GetNormalModule();
     const double an = rack.GetNormalPressureAngle();
     const double beta = rack.GetHelixAngle();
-    const double cosAn = std::cos(an);
-    const double tanAn = std::tan(an);
+    const TBasicRack::TTrigonometry &trig = rack.Trigonometry();
+    const double cosAn = trig.CosNormalPressure;
+    const double tanAn = trig.TanNormalPressure;
 
     const double z = NumberOfTeeth;
     const double x = RackShiftCoefficient;
@@ -319,11 +332,11 @@ void TGear::CalculateToothRootFactors()
     };
 
     // 1. Load point on the virtual gear
-    const double pb = cosAn * (std::cos(beta) * Pi * d) / z;
+    const double pb = cosAn * (trig.CosHelix * Pi * d) / z;
     const double q = std::sqrt((dan / 2) * (dan / 2) - (dbn / 2) * (dbn / 2)) - pb * (virtualContact - 1);
     const double den = Finite(2 * std::sqrt(q * q + (dbn / 2) * (dbn / 2)), diagnose);
     const double aen = Finite(std::acos(dbn / den), diagnose);
-    const double ge = Finite((Pi2 + 2 * x * tanAn) / zn + Involute(an) - Involute(aen), diagnose);
+    const double ge = Finite((Pi2 + 2 * x * tanAn) / zn + trig.InvoluteNormalPressure - Involute(aen), diagnose);
     const double aFen = aen - ge;
     // Kept as they are found, like the fields: a failure leaves the later ones as they were.
     TToothRootValues &kept = RootValues;
@@ -357,7 +370,7 @@ void TGear::CalculateToothRootFactors()
     kept.FilletRadius = rho;
 
     // 3. Auxiliary values
-    const double E = Pi4 * mn - hfP * tanAn + spr / cosAn - (1 - std::sin(an)) * rfP / cosAn;
+    const double E = Pi4 * mn - hfP * tanAn + spr / cosAn - (1 - trig.SinNormalPressure) * rfP / cosAn;
     const double G = rho / mn - hfP / mn + x;
     const double H = (2 / zn) * (Pi2 - E / mn) - T;
     kept.AuxiliaryE = E;
@@ -391,18 +404,21 @@ void TGear::CalculateToothRootFactors()
                                 " cannot be found: the iteration does not settle for these data.");
 
     // 5. Chord and moment arm
-    const double w = G / std::cos(theta) - rho / mn;
+    const double cosTheta = std::cos(theta);
+    const double w = G / cosTheta - rho / mn;
     const double sqrt3 = std::sqrt(3.0);
+    double sinGe, cosGe, sinSection, cosSection;
+    ::sincos(ge, &sinGe, &cosGe);
+    ::sincos((external ? Pi3 : Pi6) - theta, &sinSection, &cosSection);
+    const double tanAFen = std::tan(aFen);
     double sFn;
     double hFe;
     if (external) {
-        sFn = mn * (zn * std::sin(Pi3 - theta) + sqrt3 * w);
-        hFe = (mn / 2) *
-              ((std::cos(ge) - std::sin(ge) * std::tan(aFen)) * den / mn - zn * std::cos(Pi3 - theta) - w);
+        sFn = mn * (zn * sinSection + sqrt3 * w);
+        hFe = (mn / 2) * ((cosGe - sinGe * tanAFen) * den / mn - zn * cosSection - w);
     } else {
-        sFn = mn * (zn * std::sin(Pi6 - theta) + w);
-        hFe = (mn / 2) *
-              ((std::sin(ge) * std::tan(aFen) - std::cos(ge)) * den / mn - zn * std::cos(Pi6 - theta) - sqrt3 * w);
+        sFn = mn * (zn * sinSection + w);
+        hFe = (mn / 2) * ((sinGe * tanAFen - cosGe) * den / mn - zn * cosSection - sqrt3 * w);
     }
     ToothRootChord = Finite(sFn, diagnose);
     BendingMomentArm = Finite(hFe, diagnose);
@@ -416,14 +432,14 @@ void TGear::CalculateToothRootFactors()
                                 "fillet radius?");
 
     // 6. Critical fillet radius
-    const double c = std::cos(theta);
+    const double c = cosTheta;
     CriticalFilletRadius = Finite(mn * (rho / mn + 2 * G * G / (c * (zn * (c * c) - 2 * G))), diagnose);
 
     // 7. Tooth form factors
     const double N = 6 * (BendingMomentArm / mn) * std::cos(aFen);
     const double chord2 = (ToothRootChord / mn) * (ToothRootChord / mn);
     ToothFormFactorISO = Finite(N / chord2 / cosAn, diagnose);
-    ToothFormFactorJIS = Finite(N / chord2 / std::cos(awt), [&] {
+    ToothFormFactorJIS = Finite(N / chord2 / GearPair->GetCosWorkingPressureAngle(), [&] {
         if (!std::isfinite(awt))
             return std::string("The working pressure angle of the pair is not a finite number.");
         return diagnose();
@@ -461,9 +477,6 @@ void TGearPair::CalculateArrangement()
     const TBasicRack &rack = Pinion->GetBasicRack();
     const double mn = rack.GetNormalModule();
     const double an = rack.GetNormalPressureAngle();
-    const double at = rack.GetTransversePressureAngle();
-    const double beta = rack.GetHelixAngle();
-    const double betab = rack.GetBaseHelixAngle();
     const double pbt = rack.GetTransverseBasePitch();
     const double z1 = Pinion->GetNumberOfTeeth();
     const double x1 = Pinion->GetRackShiftCoefficient();
@@ -475,11 +488,13 @@ void TGearPair::CalculateArrangement()
     const double da2 = Wheel->GetTipDiameter();
     const double sumZ = z1 + z2;
     const double sumX = x1 + x2;
-    const double cosAt = std::cos(at);
-    const double cosBeta = std::cos(beta);
-    const double cosBetab = std::cos(betab);
-    const double sinAn = std::sin(an);
-    const double tanAn = std::tan(an);
+    const TBasicRack::TTrigonometry &trig = rack.Trigonometry();
+    const double cosAt = trig.CosTransversePressure;
+    const double cosBeta = trig.CosHelix;
+    const double cosBetab = trig.CosBaseHelix;
+    const double sinAn = trig.SinNormalPressure;
+    const double tanAn = trig.TanNormalPressure;
+    const double invAt = trig.InvoluteTransversePressure;
 
     const auto common = [&]() -> std::string {
         if (mn == 0)
@@ -516,9 +531,10 @@ void TGearPair::CalculateArrangement()
                        Mm(baseDistance) + "), so no working pressure angle exists.";
             return general("working pressure angle");
         });
-        jbn = Finite(sinAn * 2 * mn * ((Involute(awt) - Involute(at)) * sumZ / 2 / tanAn - sumX),
+        jbn = Finite(sinAn * 2 * mn * ((Involute(awt) - invAt) * sumZ / 2 / tanAn - sumX),
                      [&] { return general("normal base backlash"); });
         WorkingPressureAngle = awt;
+        CosWorkingPressureAngle = std::cos(awt);
         NormalBaseBacklash = jbn;
         TransverseBaseBacklash = Finite(jbn / cosBetab, [&] { return general("transverse base backlash"); });
     } else {
@@ -527,7 +543,7 @@ void TGearPair::CalculateArrangement()
             NormalBaseBacklash = Finite(cosBetab * TransverseBaseBacklash,
                                         [&] { return general("normal base backlash"); });
         jbn = NormalBaseBacklash;
-        const double argument = Involute(at) + (2 * tanAn / sumZ) * (jbn / 2 / mn / sinAn + sumX);
+        const double argument = invAt + (2 * tanAn / sumZ) * (jbn / 2 / mn / sinAn + sumX);
         if (std::isnan(argument))
             throw TCalculationError(general("working pressure angle"));
         if (argument < 0)
@@ -540,16 +556,17 @@ void TGearPair::CalculateArrangement()
                                     ": " + error.what());
         }
         WorkingPressureAngle = awt;
-        CenterDistance = Finite((std::fabs(sumZ) * mn / 2 * cosAt / cosBeta) / std::cos(awt),
+        CosWorkingPressureAngle = std::cos(awt);
+        CenterDistance = Finite((std::fabs(sumZ) * mn / 2 * cosAt / cosBeta) / CosWorkingPressureAngle,
                                 [&] { return general("centre distance"); });
         if (!fromTransverse)
             TransverseBaseBacklash = jbn / cosBetab;
     }
     const double a = CenterDistance;
     const double s = Sign(z2);
-    const double cosAwt = std::cos(awt);
+    const double cosAwt = CosWorkingPressureAngle;
 
-    CircumferentialBacklash = jbn / cosBeta / std::cos(an);
+    CircumferentialBacklash = jbn / cosBeta / trig.CosNormalPressure;
     WorkingPitchDiameterPinion = db1 / cosAwt;
     WorkingPitchDiameterWheel = db2 / cosAwt;
     WorkingDepth = (s * da2 + da1) / 2 - s * a;
@@ -580,7 +597,7 @@ void TGearPair::CalculateArrangement()
                                 ": the path of contact is empty (its length would be " + Mm(LengthOfPathOfContact) +
                                 ", the transverse contact ratio " + Number(TransverseContactRatio) + ").");
     }
-    OverlapRatio = Finite(std::sin(std::fabs(beta)) * EffectiveFacewidth / Pi / mn, [&] {
+    OverlapRatio = Finite(trig.SinAbsHelix * EffectiveFacewidth / Pi / mn, [&] {
         return general("overlap ratio");
     });
     TotalContactRatio = TransverseContactRatio + OverlapRatio;

@@ -37,6 +37,7 @@ public:
 double InverseInvolute(double x);
 
 class TGearPair;
+struct TGearResult;
 
 class TBasicRack
 {
@@ -63,7 +64,17 @@ public:
     double GetNormalPitch() const { return NormalPitch; }
     double GetNormalBasePitch() const { return NormalBasePitch; }
 
+    // The functions of the rack's angles that every later step needs, found
+    // with its transverse values so that each is evaluated once a run.
+    struct TTrigonometry
+    {
+        double CosHelix, SinAbsHelix, CosBaseHelix, TanNormalPressure, CosNormalPressure, SinNormalPressure,
+            InvoluteNormalPressure, CosTransversePressure, InvoluteTransversePressure;
+    };
+    const TTrigonometry &Trigonometry() const { return Trig; }
+
 private:
+    TTrigonometry Trig{};
     double NormalModule = UnsetValue;
     double NormalPressureAngle = UnsetValue;
     double HelixAngle = UnsetValue;
@@ -156,6 +167,8 @@ public:
     };
     TToothRoot ToothRoot() const { return {ToothRootChord, CriticalFilletRadius, BendingMomentArm}; }
     const TToothRootValues &ToothRootValues() const { return RootValues; }
+    // Every field into a result set's gear, in one pass (calculation.cpp).
+    void CopyTo(TGearResult &result) const;
 
 private:
     friend class TGearPair;
@@ -244,6 +257,8 @@ public:
     void CalculateArrangement();
 
     double GetWorkingPressureAngle() const { return WorkingPressureAngle; }
+    // cos of the working pressure angle, found with it.
+    double GetCosWorkingPressureAngle() const { return CosWorkingPressureAngle; }
     double GetOverlapRatio() const { return OverlapRatio; }
     double GetVirtualContactRatio() const { return VirtualContactRatio; }
 
@@ -266,6 +281,7 @@ private:
     double WorkingPitchDiameterPinion = UnsetValue;
     double WorkingPitchDiameterWheel = UnsetValue;
     double WorkingPressureAngle = UnsetValue;
+    double CosWorkingPressureAngle = UnsetValue;
     double WorkingDepth = UnsetValue;
     double EffectiveFacewidth = UnsetValue;
     double WorkingCircumferentialBacklash = UnsetValue;
