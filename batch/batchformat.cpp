@@ -1,6 +1,7 @@
 #include "batch/batchformat.h"
 
 #include "gear/details.h"
+#include "gear/profileshift.h"
 #include "gear/iso6336.h"
 #include "gear/resultfields.h"
 #include "gear/warnings.h"
@@ -576,7 +577,12 @@ void AppendBatchHeader(const TBatchOptions &options, std::string &out)
 {
     if (options.Format != TBatchFormat::Csv)
         return;
-    out += "file,status";
+    out += "file";
+    if (options.Shift == TShiftMode::Sweep)
+        out += ",x1,x2";
+    else if (options.Shift == TShiftMode::Balance)
+        out += ",x1,x2,value";
+    out += ",status";
     for (const TCsvColumn &column : CsvColumns) {
         out += ',';
         out += column.Name;
@@ -591,14 +597,120 @@ std::string CannotOpen(std::string_view name)
     return "The file " + std::string(name) + " cannot be opened: ";
 }
 
+namespace {
+
+// Computes the input set and appends its record; the outcome says how it went.
+void AppendInputRecord(std::string_view name, const TInputSet &input, const TBatchOptions &options, std::string &out,
+                       TBatchOutcome &outcome)
+{
+    try {
+        const TResultSet results = Calculate(input);
+        outcome.Ok = true;
+        const std::vector<TWarning> warnings = CheckValidity(results);
+        AppendRecord(out, name, nullptr, &results, &input, options, &warnings);
+        outcome.Results = results;
+        outcome.Input = input;
+    } catch (const TCalculationFailure &failure) {
+        outcome.Ok = false;
+        outcome.Error = failure.what();
+        AppendRecord(out, name, &outcome.Error, &failure.Partial, &input, options);
+    }
+}
+
+// The length of a record's start up to the end of the file's name: a sweep's
+// or a balance point's shifts go there.
+std::size_t NameEnd(std::string_view name, TBatchFormat format)
+{
+    std::string start;
+    switch (format) {
+    case TBatchFormat::Json:
+        start = "{\"file\":";
+        AppendJsonString(start, name);
+        break;
+    case TBatchFormat::Csv:
+        AppendCsvText(start, name);
+        break;
+    case TBatchFormat::Text:
+        start = name;
+        break;
+    }
+    return start.size();
+}
+
+// The shifts of a record, as they follow the file's name in each format;
+// value is the balance point's figure. Nothing known: empty CSV columns, a
+// JSON null.
+std::string ShiftAnnotation(const TBatchOptions &options, const TShiftBalance *shifts)
+{
+    const bool balance = options.Shift == TShiftMode::Balance;
+    std::string text;
+    const auto number = [&text](double v) { AppendShortestNumber(text, v); };
+    switch (options.Format) {
+    case TBatchFormat::Json:
+        text = balance ? ",\"balance\":" : ",\"sweep\":";
+        if (shifts == nullptr) {
+            text += "null";
+            break;
+        }
+        text += "{\"x1\":";
+        number(shifts->X1);
+        text += ",\"x2\":";
+        number(shifts->X2);
+        if (balance) {
+            text += ",\"value\":";
+            number(shifts->Value);
+        }
+        text += '}';
+        break;
+    case TBatchFormat::Csv:
+        for (int i = 0; i < (balance ? 3 : 2); ++i) {
+            text += ',';
+            if (shifts != nullptr)
+                number(i == 0 ? shifts->X1 : i == 1 ? shifts->X2 : shifts->Value);
+        }
+        break;
+    case TBatchFormat::Text:
+        if (shifts == nullptr)
+            break;
+        text = balance ? " (balance point: x1 = " : " (x1 = ";
+        number(shifts->X1);
+        text += ", x2 = ";
+        number(shifts->X2);
+        if (balance) {
+            text += ", YF \u00B7 YS \u00B7 Y\u03B2 / b = ";
+            number(shifts->Value);
+            text += " 1/mm";
+        }
+        text += ')';
+        break;
+    }
+    return text;
+}
+
+// The shift as a data file holds it: four decimals, no minus before zero.
+double AsInDataFile(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    double read = value;
+    if (ec == std::errc())
+        std::from_chars(buffer, end, read);
+    return read == 0 ? 0.0 : read;
+}
+
+} // namespace
+
 TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text, const TBatchOptions &options,
                                    std::string &out)
 {
     TBatchOutcome outcome;
+    const std::size_t start = out.size();
     const TDataFileParse parse = ParseDataFile(text);
     if (!parse.Ok) {
         outcome.Error = CannotOpen(name) + parse.Error;
         AppendRecord(out, name, &outcome.Error, nullptr, nullptr, options);
+        if (options.Shift != TShiftMode::None)
+            out.insert(start + NameEnd(name, options.Format), ShiftAnnotation(options, nullptr));
         return outcome;
     }
     TInputSet input = InputSetOf(parse.Items);
@@ -611,16 +723,49 @@ TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text,
                            "cutter's correction of the fillet radius";
         }
     }
-    try {
-        const TResultSet results = Calculate(input);
-        outcome.Ok = true;
-        const std::vector<TWarning> warnings = CheckValidity(results);
-        AppendRecord(out, name, nullptr, &results, &input, options, &warnings);
-        outcome.Results = results;
-        outcome.Input = input;
-    } catch (const TCalculationFailure &failure) {
-        outcome.Error = failure.what();
-        AppendRecord(out, name, &outcome.Error, &failure.Partial, &input, options);
+    switch (options.Shift) {
+    case TShiftMode::None:
+        AppendInputRecord(name, input, options, out, outcome);
+        break;
+    case TShiftMode::Sweep: {
+        const double sum = input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient;
+        // Each point from the start, so that steps add no rounding error.
+        std::string firstError;
+        int failed = 0;
+        const double end = options.SweepTo + options.SweepStep * 1e-9;
+        for (long i = 0;; ++i) {
+            const double raw = options.SweepFrom + double(i) * options.SweepStep;
+            if (!(raw <= end))
+                break;
+            TShiftBalance shifts;
+            shifts.X1 = AsInDataFile(raw);
+            shifts.X2 = AsInDataFile(sum - shifts.X1);
+            TBatchOutcome point;
+            const std::size_t at = out.size();
+            AppendInputRecord(name, WithRackShifts(input, shifts.X1, shifts.X2), options, out, point);
+            out.insert(at + NameEnd(name, options.Format), ShiftAnnotation(options, &shifts));
+            if (!point.Ok && failed++ == 0)
+                firstError = point.Error;
+        }
+        outcome.Ok = failed == 0;
+        if (failed > 0)
+            outcome.Error = "at " + std::to_string(failed) + " point" + (failed == 1 ? "" : "s") +
+                            " of the sweep the pair cannot be computed; the first: " + firstError;
+        break;
+    }
+    case TShiftMode::Balance: {
+        const std::optional<TShiftBalance> balance = BalancePoint(input, TShiftFigure::RootStress);
+        if (!balance) {
+            outcome.Error = "no balance point: pinion and wheel have no x1 from -1 to 1.5 at which both compute "
+                            "with the same YF \u00B7 YS \u00B7 Y\u03B2 / b";
+            AppendRecord(out, name, &outcome.Error, nullptr, nullptr, options);
+            out.insert(start + NameEnd(name, options.Format), ShiftAnnotation(options, nullptr));
+            break;
+        }
+        AppendInputRecord(name, WithRackShifts(input, balance->X1, balance->X2), options, out, outcome);
+        out.insert(start + NameEnd(name, options.Format), ShiftAnnotation(options, &*balance));
+        break;
+    }
     }
     return outcome;
 }
@@ -629,5 +774,8 @@ void AppendUnreadRecord(std::string_view name, std::string_view message, const T
                         std::string &out)
 {
     const std::string error(message);
+    const std::size_t start = out.size();
     AppendRecord(out, name, &error, nullptr, nullptr, options);
+    if (options.Shift != TShiftMode::None)
+        out.insert(start + NameEnd(name, options.Format), ShiftAnnotation(options, nullptr));
 }

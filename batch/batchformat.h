@@ -12,6 +12,10 @@
 
 enum class TBatchFormat : unsigned char { Text, Csv, Json };
 
+// What each file gives: its own record, one record per point of a sweep of
+// the rack shift split, or the record of its balance point.
+enum class TShiftMode : unsigned char { None, Sweep, Balance };
+
 struct TBatchOptions
 {
     TBatchFormat Format = TBatchFormat::Text;
@@ -21,6 +25,12 @@ struct TBatchOptions
     bool Cutter = false;
     double NumberOfTeethCutter = UnsetValue;
     double RackShiftCoefficientCutter = UnsetValue;
+    // Sweep: x1 = SweepFrom + i · SweepStep up to SweepTo inclusive, x2 = the
+    // file's x1 + x2 less x1, both taken to four decimals as a data file holds
+    // them. Balance: the x1 in -1 ... 1.5 at which YF · YS · Yβ / b is the
+    // same for pinion and wheel.
+    TShiftMode Shift = TShiftMode::None;
+    double SweepFrom = 0, SweepTo = 0, SweepStep = 0;
 };
 
 // What standard error is to say about one file.
@@ -46,7 +56,10 @@ std::string CannotOpen(std::string_view name);
 
 // Reads text as a data file, computes it and appends the record of the file
 // called name. Allocates nothing beyond the growth of out for a file that is
-// computed.
+// computed. With a shift mode: the records of the sweep's points, each the
+// record of a data file holding those shifts with the shifts put after the
+// file's name; or the record of the balance point, likewise; not Ok when a
+// point could not be computed or there is no balance point.
 TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text, const TBatchOptions &options,
                                    std::string &out);
 

@@ -4,6 +4,8 @@
 
 #include "batch/batchformat.h"
 #include "gear/iso6336.h"
+#include "main/datafile.h"
+#include "main/datafileinput.h"
 #include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +279,155 @@ TEST(BatchJson, Iso6336ComparisonOfEachGear)
     EXPECT_NE(out.find("\"Pinion\":{"), std::string::npos) << out;
     EXPECT_EQ(out.find("ISO6336"), std::string::npos) << out;
     EXPECT_EQ(out.find("RootFactorProduct"), std::string::npos) << out;
+}
+
+// ------------------------------------------------------------ shift sweeps
+
+// Records split as the format writes them: a line each, or a block ending in
+// a blank line for text.
+std::vector<std::string> Records(const std::string &out, TBatchFormat format)
+{
+    std::vector<std::string> records;
+    const std::string end = format == TBatchFormat::Text ? "\n\n" : "\n";
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t next = out.find(end, at);
+        const std::size_t stop = next == std::string::npos ? out.size() : next + end.size();
+        records.push_back(out.substr(at, stop - at));
+        at = stop;
+    }
+    return records;
+}
+
+std::string Shortest(double v)
+{
+    std::string text;
+    AppendShortestNumber(text, v);
+    return text;
+}
+
+// Each point of a sweep is, bit for bit, the record of a data file holding
+// its x1 and x2, with the shifts after the file's name.
+TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
+{
+    // A 12-tooth pinion on the example's rack: the sweep crosses undercut.
+    std::string smallPinion = ExampleDataFile;
+    smallPinion.replace(smallPinion.find("   20.0000     0.2000"), 21, "   12.0000     0.2000");
+    struct TCase
+    {
+        const char *Name;
+        std::string Text;
+        bool Cutter;
+    } cases[] = {{"example.dat", ExampleDataFile, false},
+                 {"internal.dat", InternalWheelFile, true},
+                 {"small pinion.dat", smallPinion, false}};
+    for (const TCase &c : cases)
+        for (const TBatchFormat format : {TBatchFormat::Text, TBatchFormat::Csv, TBatchFormat::Json}) {
+            TBatchOptions plain;
+            plain.Format = format;
+            plain.Cutter = c.Cutter;
+            plain.NumberOfTeethCutter = 25;
+            plain.RackShiftCoefficientCutter = 0;
+            TBatchOptions sweep = plain;
+            sweep.Shift = TShiftMode::Sweep;
+            sweep.SweepFrom = -0.6;
+            sweep.SweepTo = 0.6;
+            sweep.SweepStep = 0.15;
+            std::string out;
+            AppendDataFileRecord(c.Name, c.Text, sweep, out);
+            const std::vector<std::string> records = Records(out, format);
+            ASSERT_EQ(records.size(), 9u) << c.Name << "\n" << out;
+
+            const TDataFileParse parse = ParseDataFile(c.Text);
+            ASSERT_TRUE(parse.Ok);
+            const TInputSet input = InputSetOf(parse.Items);
+            const double sum = input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                TInputSet shifted = input;
+                shifted.Pinion.RackShiftCoefficient = -0.6 + 0.15 * double(i);
+                shifted.Wheel.RackShiftCoefficient = sum - shifted.Pinion.RackShiftCoefficient;
+                const std::string file = FormatDataFile(DataFileItemsOf(shifted));
+                // The shifts as the data file holds them.
+                const TInputSet read = InputSetOf(ParseDataFile(file).Items);
+                const double x1 = read.Pinion.RackShiftCoefficient, x2 = read.Wheel.RackShiftCoefficient;
+                std::string expected;
+                AppendDataFileRecord(c.Name, file, plain, expected);
+                std::string annotation;
+                switch (format) {
+                case TBatchFormat::Json:
+                    annotation = ",\"sweep\":{\"x1\":" + Shortest(x1) + ",\"x2\":" + Shortest(x2) + "}";
+                    break;
+                case TBatchFormat::Csv:
+                    annotation = "," + Shortest(x1) + "," + Shortest(x2);
+                    break;
+                case TBatchFormat::Text:
+                    annotation = " (x1 = " + Shortest(x1) + ", x2 = " + Shortest(x2) + ")";
+                    break;
+                }
+                const std::size_t at = expected.find(format == TBatchFormat::Csv ? "," : format == TBatchFormat::Json ? ",\"ok\"" : "\n");
+                ASSERT_NE(at, std::string::npos);
+                expected.insert(at, annotation);
+                EXPECT_EQ(records[i], expected) << c.Name << " point " << i;
+            }
+        }
+}
+
+// The header names the shifts; a file that cannot be read keeps the columns.
+TEST(BatchShifts, CsvColumnsAndUnreadFiles)
+{
+    TBatchOptions options;
+    options.Format = TBatchFormat::Csv;
+    options.Shift = TShiftMode::Balance;
+    std::string out;
+    AppendBatchHeader(options, out);
+    EXPECT_EQ(out.rfind("file,x1,x2,value,status,", 0), 0u) << out;
+    const std::size_t columns = std::count(out.begin(), out.end(), ',');
+    out.clear();
+    AppendUnreadRecord("gone.dat", "The file gone.dat cannot be opened: no such file", options, out);
+    EXPECT_EQ(out.rfind("gone.dat,,,,error,", 0), 0u) << out;
+    EXPECT_EQ(std::size_t(std::count(out.begin(), out.end(), ',')), columns) << out;
+}
+
+// The balance point's record is computed at exactly its shifts, where the
+// pinion's and the wheel's YF YS Ybeta / b agree.
+TEST(BatchShifts, BalanceRecordAtTheBalancePoint)
+{
+    TBatchOptions options;
+    options.Format = TBatchFormat::Json;
+    options.Shift = TShiftMode::Balance;
+    std::string out;
+    const TBatchOutcome outcome = AppendDataFileRecord("example.dat", ExampleDataFile, options, out);
+    ASSERT_TRUE(outcome.Ok) << outcome.Error;
+    const TResultSet &r = *outcome.Results;
+    const double x1 = r.Pinion.RackShiftCoefficient, x2 = r.Wheel.RackShiftCoefficient;
+    EXPECT_NE(out.find(",\"balance\":{\"x1\":" + Shortest(x1) + ",\"x2\":" + Shortest(x2) + ",\"value\":"),
+              std::string::npos)
+        << out.substr(0, 200);
+    const auto figure = [](const TGearResult &g) {
+        return g.ToothFormFactorISO * g.StressCorrectionFactor * g.HelixAngleFactor / g.Facewidth;
+    };
+    EXPECT_NEAR(figure(r.Pinion) / figure(r.Wheel), 1, 1e-7);
+    EXPECT_DOUBLE_EQ(x1 + x2, 0.2 - 0.2);
+    // The example's rack shifts add up to 0; at a shift of 1e-6 either way the
+    // other gear is the weaker one.
+    TInputSet input = *outcome.Input;
+    double sides[2];
+    for (int k = 0; k < 2; ++k) {
+        input.Pinion.RackShiftCoefficient = x1 + (k == 0 ? -1e-6 : 1e-6);
+        input.Wheel.RackShiftCoefficient = x2 - (k == 0 ? -1e-6 : 1e-6);
+        const TResultSet side = Calculate(input);
+        sides[k] = figure(side.Pinion) - figure(side.Wheel);
+    }
+    EXPECT_LT(sides[0] * sides[1], 0);
+
+    // No balance point: an error naming the range, the shifts null.
+    TBatchOptions text = options;
+    out.clear();
+    std::string never = ExampleDataFile;
+    never.replace(never.find("    2.0000"), 10, "    0.0000"); // module 0: nothing computes
+    const TBatchOutcome none = AppendDataFileRecord("never.dat", never, text, out);
+    EXPECT_FALSE(none.Ok);
+    EXPECT_NE(none.Error.find("from -1 to 1.5"), std::string::npos) << none.Error;
+    EXPECT_EQ(out.rfind("{\"file\":\"never.dat\",\"balance\":null,\"ok\":false", 0), 0u) << out;
 }
 
 } // namespace
