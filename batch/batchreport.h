@@ -1,6 +1,7 @@
 #pragma once
 
-// The report of one computed data file as a PDF document, for kelvo-batch.
+// The report of one computed data file as a PDF document, for kelvo-batch
+// (painted by its helper program kelvo-batch-report).
 // Runs without a display.
 
 #include "gear/calculation.h"

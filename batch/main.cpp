@@ -4,7 +4,7 @@
 
 #include "batch/batchformat.h"
 #ifdef KELVO_REPORT
-#include "batch/batchreport.h"
+#include "batch/reportrun.h"
 #endif
 #include "gear/toothform.h"
 #include "main/toothsvg.h"
@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +61,51 @@ constexpr const char *Help =
 // usual, and a write per line would cost more than the calculation.
 constexpr std::size_t FlushSize = 1 << 16;
 
+// Standard output, written with write(2). The first write that fails is kept
+// with its reason: a later call (a drawing's file, say) would otherwise leave
+// its own errno to be reported, and stdio's buffer would hide the failure
+// until a flush whose result is easily lost.
+class TStandardOutput
+{
+public:
+    void Write(std::string_view text)
+    {
+        while (Error == 0 && !text.empty()) {
+            const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+            if (n < 0) {
+                if (errno != EINTR)
+                    Error = errno;
+                continue;
+            }
+            text.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    // Some file systems report a failed write only when the file is closed.
+    // Returns the errno of the first failure, 0 when everything was written.
+    int Close()
+    {
+        if (::close(STDOUT_FILENO) != 0 && Error == 0 && errno != EINTR)
+            Error = errno;
+        return Error;
+    }
+
+private:
+    int Error = 0;
+};
+
+// Writes text to standard output and ends the program: 0 when it was
+// written, 1 (said on standard error) when not.
+[[noreturn]] void WriteAndExit(std::string_view text, const char *what)
+{
+    TStandardOutput output;
+    output.Write(text);
+    if (const int error = output.Close(); error != 0) {
+        std::fprintf(stderr, "%s: %s cannot be written: %s\n", Program, what, std::strerror(error));
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
 struct TArguments
 {
     TBatchOptions Options;
@@ -68,6 +115,18 @@ struct TArguments
     // Where the report of the one file goes; empty: none is written.
     std::string ReportPath;
 };
+
+// The name a file's drawings take: its own without folder and extension.
+std::string DrawingName(const std::string &file)
+{
+    if (file == "-")
+        return "stdin";
+    std::string name = std::filesystem::path(file).filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name.empty() ? "drawing" : name;
+}
 
 [[noreturn]] void UsageError(const std::string &message)
 {
@@ -100,12 +159,9 @@ TArguments ParseArguments(int argc, char **argv)
         } else if (arg == "--") {
             options = false;
         } else if (arg == "-h" || arg == "--help") {
-            std::fputs(Usage, stdout);
-            std::fputs(Help, stdout);
-            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+            WriteAndExit(std::string(Usage) + Help, "the help");
         } else if (arg == "--version") {
-            std::printf("%s %s\n", Program, ProgramVersion);
-            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+            WriteAndExit(std::string(Program) + " " + ProgramVersion + "\n", "the version");
         } else if (arg == "--details") {
             arguments.Options.Details = true;
         } else if (arg == "--svg" || arg.rfind("--svg=", 0) == 0) {
@@ -153,10 +209,27 @@ TArguments ParseArguments(int argc, char **argv)
         UsageError("--report writes the report of one FILE, and " + std::to_string(arguments.Files.size()) +
                    " were given");
     // A slip in the order of the arguments must not turn the data file into a PDF.
+    // Standard input redirected from the data file counts as that file.
     std::error_code same;
-    if (!arguments.ReportPath.empty() && arguments.Files.front() != "-" &&
-        std::filesystem::equivalent(arguments.ReportPath, arguments.Files.front(), same))
+    struct stat input {}, report {};
+    if (!arguments.ReportPath.empty() &&
+        (arguments.Files.front() == "-"
+             ? ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) &&
+                   ::stat(arguments.ReportPath.c_str(), &report) == 0 && input.st_dev == report.st_dev &&
+                   input.st_ino == report.st_ino
+             : std::filesystem::equivalent(arguments.ReportPath, arguments.Files.front(), same)))
         UsageError("--report " + arguments.ReportPath + " would overwrite the data file itself");
+    // Two files of one name would be drawn under the same names, the second
+    // over the first: refused before anything is written.
+    if (!arguments.SvgFolder.empty()) {
+        std::map<std::string, const std::string *> drawn;
+        for (const std::string &file : arguments.Files) {
+            const std::string name = DrawingName(file);
+            if (const auto [first, added] = drawn.emplace(name, &file); !added)
+                UsageError("--svg: " + *first->second + " and " + file + " would both be drawn as " + name +
+                           "-pinion.svg and " + name + "-wheel.svg");
+        }
+    }
 #ifndef KELVO_REPORT
     if (!arguments.ReportPath.empty())
         UsageError("--report: this kelvo-batch was built without Qt and writes no reports");
@@ -193,48 +266,6 @@ TUserFileRead ReadStandardInput()
     return result;
 }
 
-bool Write(const std::string &text)
-{
-    return text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
-
-// The name a file's drawings take: its own without folder and extension.
-std::string DrawingName(const std::string &file)
-{
-    if (file == "-")
-        return "stdin";
-    std::string name = std::filesystem::path(file).filename().string();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
-    return name.empty() ? "drawing" : name;
-}
-
-// Writes beside the target and renames over it once complete, so that an
-// interrupted run leaves no half drawing under the final name.
-std::string WriteFile(const std::filesystem::path &path, const std::string &text)
-{
-    if (std::string problem = WriteTargetProblem(path.string()); !problem.empty())
-        return problem;
-    const std::filesystem::path partial = path.string() + ".part";
-    std::FILE *out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr)
-        return std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int error = errno;
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(partial.c_str());
-        return std::strerror(written ? errno : error);
-    }
-    std::error_code renamed;
-    std::filesystem::rename(partial, path, renamed);
-    if (renamed) {
-        std::remove(partial.c_str());
-        return renamed.message();
-    }
-    return {};
-}
-
 // The pinion's and the wheel's tooth of a computed file as SVG drawings;
 // false when one could not be drawn or written (said on standard error).
 bool WriteDrawings(const std::string &folder, const std::string &file, const TResultSet &results)
@@ -246,7 +277,8 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
             std::filesystem::path(folder) / (DrawingName(file) + "-" + gear + ".svg");
         std::string problem;
         try {
-            problem = WriteFile(path, ToothSvg(ToothDrawing(results, wheel), DrawingName(file) + " " + gear));
+            problem = WriteWholeFile(path.string(),
+                                     ToothSvg(ToothDrawing(results, wheel), DrawingName(file) + " " + gear));
         } catch (const std::exception &error) {
             problem = std::string("the ") + gear + "'s tooth cannot be drawn: " + error.what();
         }
@@ -258,16 +290,22 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
     return ok;
 }
 
-// The report of a computed file; false when it could not be written (said on
-// standard error).
+// The report of a computed file; false when it could not be made or written
+// (said on standard error).
 bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] const std::string &file,
-                 [[maybe_unused]] const TInputSet &input, [[maybe_unused]] const TResultSet &results)
+                 [[maybe_unused]] const std::string &text, [[maybe_unused]] const TBatchOptions &options)
 {
 #ifdef KELVO_REPORT
-    const std::string problem = WriteFile(path, BatchReportPdf(file, input, results));
+    std::string pdf;
+    std::string problem = MakeReport(file, text, options, pdf);
+    const char *what = "made";
+    if (problem.empty()) {
+        problem = WriteWholeFile(path, pdf);
+        what = "written";
+    }
     if (problem.empty())
         return true;
-    std::fprintf(stderr, "%s: %s: %s: the report cannot be written: %s\n", Program, file.c_str(), path.c_str(),
+    std::fprintf(stderr, "%s: %s: %s: the report cannot be %s: %s\n", Program, file.c_str(), path.c_str(), what,
                  problem.c_str());
 #endif
     return false;
@@ -277,6 +315,7 @@ bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] cons
 
 int main(int argc, char **argv)
 {
+    IgnoreFileSizeSignal();
     const TArguments arguments = ParseArguments(argc, argv);
     const TBatchOptions &options = arguments.Options;
 
@@ -289,19 +328,18 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    TStandardOutput output;
     std::string out;
     out.reserve(2 * FlushSize);
     AppendBatchHeader(options, out);
     bool allComputed = true;
-    bool written = true;
+    // Messages follow the records before them, also where both streams go to one terminal.
+    const auto flush = [&] {
+        output.Write(out);
+        out.clear();
+    };
     for (const std::string &file : arguments.Files) {
         const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
-        // Messages follow the records before them, also where both streams go to one terminal.
-        const auto flush = [&] {
-            written = Write(out) && written;
-            out.clear();
-            std::fflush(stdout);
-        };
         if (read.Status != TUserFileRead::Ok) {
             flush();
             const std::string message =
@@ -326,20 +364,17 @@ int main(int argc, char **argv)
             if (!arguments.ReportPath.empty()) {
                 flush();
                 if (outcome.Results)
-                    allComputed =
-                        WriteReport(arguments.ReportPath, file, *outcome.Input, *outcome.Results) && allComputed;
+                    allComputed = WriteReport(arguments.ReportPath, file, read.Text, options) && allComputed;
                 else
                     std::fprintf(stderr, "%s: %s: no report written\n", Program, file.c_str());
             }
         }
-        if (out.size() >= FlushSize) {
-            written = Write(out) && written;
-            out.clear();
-        }
+        if (out.size() >= FlushSize)
+            flush();
     }
-    written = Write(out) && written;
-    if (std::fflush(stdout) != 0 || !written) {
-        std::fprintf(stderr, "%s: the results cannot be written: %s\n", Program, std::strerror(errno));
+    flush();
+    if (const int error = output.Close(); error != 0) {
+        std::fprintf(stderr, "%s: the results cannot be written: %s\n", Program, std::strerror(error));
         return 1;
     }
     return allComputed ? 0 : 1;

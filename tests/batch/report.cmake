@@ -80,6 +80,16 @@ file(READ "${SOURCE}/example.dat" original)
 if(NOT errors MATCHES "would overwrite the data file" OR NOT kept STREQUAL original)
   message(FATAL_ERROR "the report over its own data file: ${errors}")
 endif()
+# Also when the data file comes on standard input, named directly or through a link.
+file(CREATE_LINK pair.dat "${OUT}/pair-link.pdf" SYMBOLIC)
+foreach(target pair.dat pair-link.pdf)
+  execute_process(COMMAND "${PROGRAM}" --report "${OUT}/${target}" - INPUT_FILE "${OUT}/pair.dat"
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  file(READ "${OUT}/pair.dat" kept)
+  if(NOT status EQUAL 2 OR NOT errors MATCHES "would overwrite the data file" OR NOT kept STREQUAL original)
+    message(FATAL_ERROR "the report ${target} over its data file on standard input: ${status}: ${errors}")
+  endif()
+endforeach()
 # A named pipe, also behind a link, is not replaced by the report.
 execute_process(COMMAND mkfifo "${OUT}/pipe.pdf")
 file(CREATE_LINK "${OUT}/pipe.pdf" "${OUT}/link.pdf" SYMBOLIC)

@@ -34,3 +34,24 @@ execute_process(COMMAND "${PROGRAM}" --svg "${OUT}/plain-file" spur-centre-dista
 if(NOT status EQUAL 1 OR NOT errors MATCHES "cannot be made")
   message(FATAL_ERROR "exit status ${status}: ${errors}")
 endif()
+
+# Two files of one name would be drawn under the same names: the run is
+# refused before anything is written, naming both.
+file(MAKE_DIRECTORY "${OUT}/a" "${OUT}/b")
+foreach(folder a b)
+  file(COPY_FILE "${SOURCE}/example.dat" "${OUT}/${folder}/x.dat")
+endforeach()
+file(COPY_FILE "${SOURCE}/example.dat" "${OUT}/stdin.dat")
+set(pairs "a/x.dat|b/x.dat" "-|stdin.dat" "a/x.dat|a/x.dat")
+foreach(pair IN LISTS pairs)
+  string(REPLACE "|" ";" files "${pair}")
+  execute_process(COMMAND "${PROGRAM}" --svg "${OUT}/same" ${files}
+                  WORKING_DIRECTORY "${OUT}" INPUT_FILE "${SOURCE}/example.dat"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+  list(GET files 0 first)
+  list(GET files 1 second)
+  string(FIND "${errors}" "--svg: ${first} and ${second} would both be drawn as" named)
+  if(NOT status EQUAL 2 OR named LESS 0 OR NOT out STREQUAL "" OR EXISTS "${OUT}/same")
+    message(FATAL_ERROR "${pair}: exit status ${status}: ${errors}")
+  endif()
+endforeach()

@@ -48,12 +48,40 @@ add_test(NAME batch_faults
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
                  -DOUT=${batch_binary}/faults -P ${batch_source}/faults.cmake)
 
+# Its outputs (standard output, drawings and, built with Qt, reports) against
+# real faults: full disks, closed and unread outputs, file size limits, odd
+# names beside the targets, runs at the same time.
+set(batch_pdfinfo)
+if(KELVO_GUI)
+  find_program(KELVO_PDFINFO pdfinfo REQUIRED)
+  set(batch_pdfinfo -DPDFINFO=${KELVO_PDFINFO})
+endif()
+add_test(NAME batch_outputs
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/outputs ${batch_pdfinfo} -P ${batch_source}/outputs.cmake)
+
+# Qt is loaded for --report only, and then by the helper program alone.
+set(batch_report_built OFF)
+if(KELVO_GUI)
+  set(batch_report_built ON)
+endif()
+add_test(NAME batch_libraries
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/libraries -DREPORT=${batch_report_built} -P ${batch_source}/libraries.cmake)
+
 # The PDF report (a kelvo-batch built with Qt), read back by poppler's tools.
 if(KELVO_GUI)
   find_program(KELVO_PDFTOTEXT pdftotext REQUIRED)
-  find_program(KELVO_PDFINFO pdfinfo REQUIRED)
   add_test(NAME batch_report
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
                    -DOUT=${batch_binary}/report -DPDFTOTEXT=${KELVO_PDFTOTEXT} -DPDFINFO=${KELVO_PDFINFO}
                    -P ${batch_source}/report.cmake)
+endif()
+
+# The installed kelvo-batch finds its report helper where it was installed.
+if(KELVO_GUI)
+  add_test(NAME batch_installed
+           COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${batch_source}
+                   -DOUT=${batch_binary}/installed -DPDFINFO=${KELVO_PDFINFO} -DBINDIR=${CMAKE_INSTALL_BINDIR}
+                   -DLIBEXECDIR=${CMAKE_INSTALL_LIBEXECDIR} -P ${batch_source}/installed.cmake)
 endif()

@@ -1,0 +1,82 @@
+// kelvo-batch-report: paints the report for kelvo-batch --report (see
+// batch/reportrun.h), so that kelvo-batch itself never loads Qt.
+
+#include "batch/batchformat.h"
+#include "batch/batchreport.h"
+#include "main/userfile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string &name, const std::string &message)
+{
+    std::fprintf(stderr, "kelvo-batch: %s: %s\n", name.c_str(), message.c_str());
+    std::exit(1);
+}
+
+double Number(const std::string &name, const char *text)
+{
+    double value = 0;
+    const std::string_view view(text);
+    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (ec != std::errc() || end != view.data() + view.size())
+        Fail(name, std::string("the report cannot be made: \"") + text + "\" is not a number");
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    IgnoreFileSizeSignal();
+    if (argc != 2 && !(argc == 5 && std::strcmp(argv[2], "--cutter") == 0)) {
+        std::fputs("Usage: kelvo-batch-report NAME [--cutter Z0 X0] < DATA > PDF (run by kelvo-batch --report)\n",
+                   stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    TBatchOptions options;
+    if (argc == 5) {
+        options.Cutter = true;
+        options.NumberOfTeethCutter = Number(name, argv[3]);
+        options.RackShiftCoefficientCutter = Number(name, argv[4]);
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(name, "the report cannot be made: " + std::generic_category().message(errno));
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > DataFileSizeLimit)
+            Fail(name, "the report cannot be made: the data file is too large");
+    }
+    std::string record;
+    const TBatchOutcome outcome = AppendDataFileRecord(name, text, options, record);
+    if (!outcome.Results || !outcome.Input)
+        Fail(name, "no report written: " + outcome.Error);
+    const std::string pdf = BatchReportPdf(name, *outcome.Input, *outcome.Results);
+    std::string_view rest = pdf;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(name, "the report cannot be passed on: " + std::generic_category().message(errno));
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}

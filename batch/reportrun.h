@@ -1,0 +1,22 @@
+#pragma once
+
+// kelvo-batch's report is painted by Qt, which takes far longer to load than a
+// whole text run takes: it lives in a helper program of its own,
+// kelvo-batch-report, started only for --report.
+//
+// The helper is called as
+//   kelvo-batch-report NAME [--cutter Z0 X0] < DATA > PDF
+// with the data file's text on standard input and the name it is shown under
+// (as given on kelvo-batch's command line, "-" for standard input); it
+// computes the file as kelvo-batch does and writes the PDF document to
+// standard output, or says on standard error why it cannot and exits with 1.
+
+#include "batch/batchformat.h"
+
+#include <string>
+
+// The PDF report of the data file called name, whose text kelvo-batch has
+// read, made by the helper program. Returns why it could not be made, as the
+// end of a sentence without its full stop, or empty.
+std::string MakeReport(const std::string &name, const std::string &text, const TBatchOptions &options,
+                       std::string &pdf);
