@@ -1,5 +1,6 @@
 #include "gear/toothform.h"
 
+#include "gear/limits.h"
 #include "gear/warnings.h"
 
 #include <algorithm>
@@ -367,6 +368,39 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     d.BaseRadius = f.Rb;
     d.ReferenceRadius = dn / 2;
     d.FormRadius = formRadius;
+
+    // dNf and dFf at their height on the virtual gear, as the tip is carried
+    // over; their points on the right flank, which the load acts on.
+    const TGearLimits limits = wheel ? LimitsOf(result).Wheel : LimitsOf(result).Pinion;
+    const double reference = gear.ReferenceDiameter;
+    const auto carried = [&](double diameter) {
+        return reference == UnsetValue || diameter == UnsetValue ? TToothDrawing::NotANumber
+                                                                 : (dn + diameter - reference) / 2;
+    };
+    const auto onTooth = [&](double r) {
+        const TPoint none{TToothDrawing::NotANumber, TToothDrawing::NotANumber};
+        if (!std::isfinite(r))
+            return none;
+        if (r >= std::min(formRadius, tipRadius) && r <= std::max(formRadius, tipRadius))
+            return place(f.Flank(f.RollOf(r)), 0);
+        // Off the involute: where the outline of the right half crosses the
+        // circle, between two of its points and then onto the circle.
+        for (std::size_t i = 1; i < half.Points.size(); ++i) {
+            const TPoint a = half.Points[i - 1], b = half.Points[i];
+            const double ra = Polar(a).R, rb = Polar(b).R;
+            if (ra == rb || (ra - r) * (rb - r) > 0)
+                continue;
+            const double share = (ra - r) / (ra - rb);
+            const TPoint p{a.X + share * (b.X - a.X), a.Y + share * (b.Y - a.Y)};
+            const double k = r / Polar(p).R;
+            return place({p.X * k, p.Y * k}, 0);
+        }
+        return none;
+    };
+    d.StartOfActiveProfileRadius = carried(limits.StartOfActiveProfileDiameter);
+    d.RootFormRadius = carried(limits.RootFormDiameter);
+    d.StartOfActiveProfile = onTooth(d.StartOfActiveProfileRadius);
+    d.RootFormPoint = onTooth(d.RootFormRadius);
     return d;
 }
 

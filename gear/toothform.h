@@ -13,6 +13,7 @@
 
 #include "gear/calculation.h"
 
+#include <limits>
 #include <vector>
 
 struct TPoint
@@ -66,6 +67,20 @@ struct TToothDrawing
     // where the fillet meets the flank.
     double TipRadius = 0, RootRadius = 0, BaseRadius = 0, ReferenceRadius = 0, LoadRadius = 0, FormRadius = 0;
     TPoint Centre{};
+
+    // The calculation's start of active profile dNf and root form diameter
+    // dFf, which belong to the transverse section of the real gear, carried
+    // onto the virtual gear at the same height above the reference circle,
+    // as its tip circle is: radius (dn + dNf - d) / 2. The points are where
+    // those circles meet the right flank of the drawn tooth: on the involute
+    // where it reaches that radius, otherwise on the outline there (the
+    // fillet of a gear whose mate's tip reaches below the form circle). Not
+    // a number where the calculation gives no diameter (dFf of an internal
+    // wheel without cutter); the point alone not a number where the circle
+    // misses the tooth.
+    static constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+    double StartOfActiveProfileRadius = NotANumber, RootFormRadius = NotANumber;
+    TPoint StartOfActiveProfile{NotANumber, NotANumber}, RootFormPoint{NotANumber, NotANumber};
 };
 
 // The drawing of the pinion's (wheel false) or the wheel's tooth from a

@@ -37,18 +37,24 @@ void TToothView::ShowResult(const std::optional<TResultSet> &result, bool wheel)
 
 double TToothView::Scale(const QRectF &area) const
 {
-    return HasDrawing() ? ToothScale(*Picture.Drawing, area, fontMetrics().height()) : 0;
+    return ToothScale(Picture, area, font(), Style());
 }
 
-void TToothView::Paint(QPainter &painter, const QRectF &area) const
+TToothStyle TToothView::Style() const
 {
-    painter.save();
-    painter.setFont(font());
     TToothStyle style;
     style.Text = palette().color(QPalette::Text);
     style.Base = palette().color(QPalette::Base);
-    PaintTooth(painter, area, Picture, style);
+    return style;
+}
+
+TToothLayout TToothView::Paint(QPainter &painter, const QRectF &area) const
+{
+    painter.save();
+    painter.setFont(font());
+    TToothLayout layout = PaintTooth(painter, area, Picture, Style());
     painter.restore();
+    return layout;
 }
 
 void TToothView::paintEvent(QPaintEvent *)

@@ -29,8 +29,8 @@ public:
     const QString &GetTitle() const { return Picture.Title; }
     const QString &GetReason() const { return Picture.Reason; }
 
-    // Paints into any rectangle: the screen, or a picture to save.
-    void Paint(QPainter &painter, const QRectF &area) const;
+    // Paints into any rectangle: the screen, or a picture to save; says what went where.
+    TToothLayout Paint(QPainter &painter, const QRectF &area) const;
     // Pixels per millimetre when drawn into area.
     double Scale(const QRectF &area) const;
 
@@ -40,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    TToothStyle Style() const;
+
     TToothPicture Picture;
 };
 

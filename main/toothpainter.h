@@ -2,19 +2,24 @@
 
 // One gear's tooth as the tooth-root calculation sees it, painted into any
 // rectangle of any paint device: the Tooth Root window, a saved picture, the
-// printed report. The outline filled, the circles thin, the critical chord
-// with its tangents, the load line and the fillet circle, each marked with its
-// value, and a scale bar in millimetres.
+// printed report. The outline filled and scaled to fill the rectangle, the
+// circles thin and labelled in a column on the left, the start of active
+// profile and the root form diameter marked on the flank, the critical chord
+// with its tangents, the load line and the fillet circle, each marked with
+// its value, and a scale bar in millimetres.
 
 #include "gear/calculation.h"
 #include "gear/toothform.h"
 
 #include <QColor>
+#include <QFont>
 #include <QLocale>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -42,9 +47,34 @@ struct TToothStyle
     QLocale Locale;
 };
 
-// Paints with the painter's font; line height and scale follow from it.
-void PaintTooth(QPainter &painter, const QRectF &area, const TToothPicture &picture, const TToothStyle &style);
+// A text as painted, the box it covers (its background included) and the
+// point it names, where its leader ends (not a number for the title and the
+// legend).
+struct TToothText
+{
+    QString Text;
+    QRectF Box;
+    QPointF Names{TToothDrawing::NotANumber, TToothDrawing::NotANumber};
+};
 
-// Device units per millimetre when a drawing is painted into area with text
-// lines of the given height.
-double ToothScale(const TToothDrawing &drawing, const QRectF &area, double lineHeight);
+// Where a tooth went, in device units.
+struct TToothLayout
+{
+    // Device units per millimetre, and where the drawing's origin lies.
+    double Scale = 0;
+    QPointF Origin;
+    // The part of the area the tooth is drawn in; the circles' labels stand
+    // left of it.
+    QRectF Drawing;
+    // Every text painted, the title and the legend too.
+    std::vector<TToothText> Texts;
+
+    QPointF Map(TPoint p) const { return {Origin.x() + Scale * p.X, Origin.y() - Scale * p.Y}; }
+};
+
+// Paints with the painter's font; line height and scale follow from it.
+TToothLayout PaintTooth(QPainter &painter, const QRectF &area, const TToothPicture &picture, const TToothStyle &style);
+
+// Device units per millimetre when the picture is painted into area with the
+// given font on the screen; 0 without a drawing.
+double ToothScale(const TToothPicture &picture, const QRectF &area, const QFont &font, const TToothStyle &style);

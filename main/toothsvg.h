@@ -13,10 +13,21 @@
 //   critical-chord  line between the two tangent points, length sFn
 //   load-line       line from the load point along the load direction to the
 //                   tooth centre line, hFe from the chord
+//   moment-arm      line along the tooth centre line from the load line to
+//                   the critical chord, length hFe
 //   fillet-circle   circle of radius rhoF at the critical point
 //   tip-circle, root-circle, base-circle, reference-circle, load-circle
 //                   (diameter den), centre-line, load-point (a dot)
-// The two tangents at the critical points are lines of class "tangent".
+//   form-circle, active-profile-start
+//                   the calculation's dFf and dNf carried onto the virtual
+//                   gear; form-circle left out where dFf is not known
+//   form-point, active-profile-start-point
+//                   dots where those circles meet the right flank
+// The two tangents at the critical points are lines of class "tangent". Left
+// of the drawing a column of texts of class "circle-label" names the circles
+// (dan, den, dn, dbn, dfn, dNf, dFf), each joined to its circle by a
+// polyline of class "circle-leader"; texts of class "flank-label" name the
+// two flank points.
 // Outline points have six decimals; the numbers of the named lines and
 // circles read back as the same doubles. "." whatever the locale.
 

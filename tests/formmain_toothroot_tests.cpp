@@ -1,11 +1,53 @@
 // The Tooth Root window driven as a user drives it: shortcut and button, runs
 // and Re-Edit, and the exports through the real file dialog.
 
+#include "gear/limits.h"
+#include "main/datafile.h"
+#include "main/datafileinput.h"
 #include "main/formtoothroot.h"
+#include "tests/exampledatafile.h"
 #include "tests/formtester.h"
+#include "tests/workedexamples.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+struct TPair
+{
+    const char *Name;
+    TInputSet Input;
+};
+
+// Pairs whose drawings crowd their marks in different ways: interference
+// (dNf below dFf), an undercut pinion, an internal wheel with and without
+// its cutter, a helical pair whose virtual gear differs from the real one.
+std::vector<TPair> Pairs()
+{
+    using namespace WorkedExamples;
+    TInputSet undercut = Rack(0);
+    undercut.Pinion = Gear(9, 0, 20);
+    undercut.Wheel = Gear(30, 0, 20);
+    undercut.Arrangement = TEntered::Second;
+    undercut.NormalBaseBacklash = 0;
+    TInputSet noCutter = InternalWheel();
+    noCutter.Wheel.NumberOfTeethCutter = UnsetValue;
+    noCutter.Wheel.RackShiftCoefficientCutter = UnsetValue;
+    return {{"example file", InputSetOf(ParseDataFile(ExampleDataFile).Items)},
+            {"spur", SpurCentreDistance()},
+            {"helical", HelicalBacklash()},
+            {"internal with cutter", InternalWheel()},
+            {"internal without cutter", noCutter},
+            {"undercut z = 9", undercut}};
+}
+
+} // namespace
 
 class TFormToothRootTest : public TFormTester
 {
@@ -43,6 +85,25 @@ private slots:
         QVERIFY(ToothRoot()->ViewWheel->accessibleDescription().startsWith(QStringLiteral("sFn 4.260 mm")));
         QVERIFY(ToothRoot()->ButtonSvgWheel->isEnabled());
 
+        // In the window's own font and size, every circle and mark is named
+        // and no text covers another.
+        {
+            TToothView &view = *ToothRoot()->ViewWheel;
+            QImage image(view.size(), QImage::Format_ARGB32);
+            QPainter painter(&image);
+            const TToothLayout layout = view.Paint(painter, QRectF(view.rect()));
+            QStringList texts;
+            for (std::size_t i = 0; i < layout.Texts.size(); ++i) {
+                texts << layout.Texts[i].Text;
+                for (std::size_t j = 0; j < i; ++j)
+                    QVERIFY2(!layout.Texts[i].Box.intersects(layout.Texts[j].Box),
+                             qPrintable(layout.Texts[i].Text + QStringLiteral(" over ") + layout.Texts[j].Text));
+            }
+            for (const char *name : {"dan", "den", "dn", "dbn", "dfn", "dNf", "dFf"})
+                QVERIFY2(texts.count(QString::fromLatin1(name)) >= 1, name);
+            QVERIFY(texts.contains(QStringLiteral("sFn = 4.260 mm")));
+        }
+
         // It scales with its window.
         const double before = ToothRoot()->ViewPinion->Scale(ToothRoot()->ViewPinion->rect());
         ToothRoot()->resize(ToothRoot()->width() * 2, ToothRoot()->height() * 2);
@@ -66,6 +127,155 @@ private slots:
         QVERIFY2(ToothRoot()->ViewPinion->HasDrawing(), qPrintable(ToothRoot()->ViewPinion->GetReason()));
         QVERIFY(std::abs(ToothRoot()->ViewPinion->GetDrawing().RootRadius -
                          Form->GetLastResult()->Pinion.VirtualReferenceDiameter / 2 - (0.5 * 2 - 2.5)) < 1e-9);
+    }
+
+    // Every text of a drawing, in the window at its usual, its smallest and
+    // a wide size and on the report's paper: inside its panel, none over
+    // another or over a point the drawing marks, each joined to what it
+    // names; the tooth as large as the panel allows.
+    void LabelsStayApartAndClearOfTheMarks_data()
+    {
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<bool>("wheel");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("paper");
+        const std::vector<TPair> pairs = Pairs();
+        for (int i = 0; i < int(pairs.size()); ++i)
+            for (const bool wheel : {false, true}) {
+                const QString name = QString::fromLatin1(pairs[std::size_t(i)].Name) +
+                                     (wheel ? QStringLiteral(", wheel") : QStringLiteral(", pinion"));
+                QTest::newRow(qPrintable(name + QStringLiteral(", window"))) << i << wheel << QSizeF(375, 480) << false;
+                QTest::newRow(qPrintable(name + QStringLiteral(", smallest")))
+                    << i << wheel << QSizeF(240, 280) << false;
+                QTest::newRow(qPrintable(name + QStringLiteral(", wide"))) << i << wheel << QSizeF(900, 500) << false;
+                // The report's panel: 82 x 66 mm at 1200 dpi.
+                QTest::newRow(qPrintable(name + QStringLiteral(", paper"))) << i << wheel << QSizeF(3874, 3118) << true;
+            }
+    }
+    void LabelsStayApartAndClearOfTheMarks()
+    {
+        QFETCH(int, pair);
+        QFETCH(bool, wheel);
+        QFETCH(QSizeF, size);
+        QFETCH(bool, paper);
+        const TResultSet result = Calculate(Pairs()[std::size_t(pair)].Input);
+        const TToothPicture picture = ToothPictureOf(result, wheel);
+        QVERIFY2(picture.Drawing, qPrintable(picture.Reason));
+        const TToothDrawing &d = *picture.Drawing;
+        const QRectF area(QPointF(0, 0), size);
+        TToothStyle style;
+        TToothLayout layout;
+        QBuffer pdf;
+        QImage image(size.toSize(), QImage::Format_ARGB32);
+        if (paper) {
+            pdf.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&pdf);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            writer.setResolution(1200);
+            style.Unit = 0.2 * 1200 / 25.4;
+            QPainter painter(&writer);
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPointSizeF(7.5);
+            painter.setFont(font);
+            layout = PaintTooth(painter, area, picture, style);
+        } else {
+            QPainter painter(&image);
+            painter.setFont(QApplication::font());
+            layout = PaintTooth(painter, area, picture, style);
+        }
+        const double u = style.Unit;
+        const QRectF &view = layout.Drawing;
+
+        // The texts: each symbol of a circle once in the column, dNf and dFf
+        // once more beside the flank (dFf not at all where it is unknown).
+        const bool formKnown = std::isfinite(LimitsOf(result).Wheel.RootFormDiameter) || !wheel;
+        QMap<QString, int> count;
+        for (const TToothText &t : layout.Texts)
+            ++count[t.Text];
+        // Circles whose top lies in view are named; those below it not.
+        const auto top = [&](double radius) { return layout.Map({d.Centre.X, d.Centre.Y + radius}).y(); };
+        for (const auto &[symbol, radius] : {std::pair{"dan", d.TipRadius}, std::pair{"den", d.LoadRadius},
+                                             std::pair{"dn", d.ReferenceRadius}, std::pair{"dbn", d.BaseRadius},
+                                             std::pair{"dfn", d.RootRadius}}) {
+            if (top(radius) >= view.top() && top(radius) <= view.bottom())
+                QVERIFY2(count.value(QString::fromLatin1(symbol)) == 1, symbol);
+            else if (top(radius) > view.bottom())
+                QVERIFY2(count.value(QString::fromLatin1(symbol)) == 0, symbol);
+        }
+        QCOMPARE(count.value(QStringLiteral("dNf")), 2);
+        QCOMPARE(count.value(QStringLiteral("dFf")), formKnown ? 2 : 0);
+        for (const char *mark : {"sFn = ", "hFe = ", "\u03B1Fen = ", "\u03C1F = "})
+            QVERIFY2(std::count_if(layout.Texts.begin(), layout.Texts.end(), [&](const TToothText &t) {
+                         return t.Text.startsWith(QString::fromUtf8(mark));
+                     }) == 1,
+                     mark);
+
+        const std::vector<TPoint> marked{d.LoadPoint, d.CriticalLeft, d.CriticalRight, d.StartOfActiveProfile,
+                                         d.RootFormPoint};
+        const auto radiusOf = [&](const QString &symbol) {
+            const std::map<QString, double> radii{{QStringLiteral("dan"), d.TipRadius},
+                                                  {QStringLiteral("den"), d.LoadRadius},
+                                                  {QStringLiteral("dn"), d.ReferenceRadius},
+                                                  {QStringLiteral("dbn"), d.BaseRadius},
+                                                  {QStringLiteral("dfn"), d.RootRadius},
+                                                  {QStringLiteral("dNf"), d.StartOfActiveProfileRadius},
+                                                  {QStringLiteral("dFf"), d.RootFormRadius}};
+            return radii.at(symbol);
+        };
+        for (std::size_t i = 0; i < layout.Texts.size(); ++i) {
+            const TToothText &t = layout.Texts[i];
+            QVERIFY2(area.contains(t.Box), qPrintable(t.Text));
+            for (std::size_t j = 0; j < i; ++j) {
+                const QRectF both = t.Box.intersected(layout.Texts[j].Box);
+                QVERIFY2(both.width() * both.height() < 0.01 * u * u,
+                         qPrintable(t.Text + QStringLiteral(" over ") + layout.Texts[j].Text));
+            }
+            for (const TPoint &p : marked)
+                if (std::isfinite(p.X))
+                    QVERIFY2(!t.Box.contains(layout.Map(p)), qPrintable(t.Text));
+            if (!std::isfinite(t.Names.x()))
+                continue;
+            // What a label names: a circle's end at the edge of the view for
+            // a label in the column, else a point next to it.
+            const bool inColumn = t.Box.right() <= view.left();
+            if (inColumn) {
+                const QPointF centre = layout.Map(d.Centre);
+                QVERIFY2(std::abs(std::hypot(t.Names.x() - centre.x(), t.Names.y() - centre.y()) -
+                                  radiusOf(t.Text) * layout.Scale) < 2 * u,
+                         qPrintable(t.Text));
+            } else {
+                QVERIFY2(view.contains(t.Box), qPrintable(t.Text));
+                const double nearest = std::hypot(t.Names.x() - std::clamp(t.Names.x(), t.Box.left(), t.Box.right()),
+                                                  t.Names.y() - std::clamp(t.Names.y(), t.Box.top(), t.Box.bottom()));
+                // rho F names the fillet circle by its centre.
+                const double reach = t.Text.startsWith(QStringLiteral("\u03C1F")) ? d.FilletRadius * layout.Scale : 0;
+                QVERIFY2(nearest < 6 * t.Box.height() + reach, qPrintable(t.Text));
+                if (t.Text == QStringLiteral("dNf") || t.Text == QStringLiteral("dFf")) {
+                    const QPointF at =
+                        layout.Map(t.Text == QStringLiteral("dNf") ? d.StartOfActiveProfile : d.RootFormPoint);
+                    QVERIFY(QLineF(at, t.Names).length() < 1e-9 * u);
+                }
+            }
+        }
+
+        // The drawn tooth, from the middle of one space to the middle of the
+        // other, wholly in view, and as wide or as high as the view.
+        QRectF tooth;
+        // The outline runs over three pitches.
+        const double spaceAngle =
+            std::abs(std::atan2(d.Outline.front().X - d.Centre.X, d.Outline.front().Y - d.Centre.Y)) / 3;
+        for (const TPoint &p : d.Outline)
+            if (std::abs(std::atan2(p.X - d.Centre.X, p.Y - d.Centre.Y)) <= spaceAngle * (1 + 1e-9))
+                tooth |= QRectF(layout.Map(p), QSizeF(1e-9, 1e-9));
+        QVERIFY(view.adjusted(-u, -u, u, u).contains(tooth));
+        QVERIFY2(tooth.width() >= 0.6 * view.width() || tooth.height() >= 0.6 * view.height(),
+                 qPrintable(QStringLiteral("tooth %1 x %2 in %3 x %4")
+                                .arg(tooth.width())
+                                .arg(tooth.height())
+                                .arg(view.width())
+                                .arg(view.height())));
+        QVERIFY(view.width() >= 0.6 * area.width());
+        QVERIFY(view.height() >= 0.45 * area.height());
     }
 
     void ExportsSvgAndPng()

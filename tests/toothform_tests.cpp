@@ -6,6 +6,7 @@
 // rolling rack on their own. And the SVG of a drawing, read back.
 
 #include "gear/calculation.h"
+#include "gear/limits.h"
 #include "gear/toothform.h"
 #include "gear/warnings.h"
 #include "main/toothsvg.h"
@@ -16,7 +17,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <array>
 #include <locale>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -458,6 +462,59 @@ TEST_P(ToothDrawingCase, OutlineIsThreeTeethSymmetricAndSimple)
     }
 }
 
+// The distance from p to the nearest segment of the outline.
+double OffOutline(const TToothDrawing &d, TPoint p)
+{
+    double least = INFINITY;
+    for (std::size_t i = 1; i < d.Outline.size(); ++i) {
+        const TPoint a = d.Outline[i - 1], b = d.Outline[i];
+        const TPoint ab = Minus(b, a);
+        const double t = std::clamp(Dot(Minus(p, a), ab) / Dot(ab, ab), 0.0, 1.0);
+        least = std::min(least, Length(Minus(p, {a.X + t * ab.X, a.Y + t * ab.Y})));
+    }
+    return least;
+}
+
+TEST_P(ToothDrawingCase, StartOfActiveProfileAndRootFormLieOnTheRightFlankAtTheirHeight)
+{
+    const TToothDrawing &d = Drawing;
+    const TGearLimits limits = GetParam().Wheel ? LimitsOf(Result).Wheel : LimitsOf(Result).Pinion;
+    // How far up the flank the involute reaches: the tip, or where the
+    // flanks of a pointed tooth meet.
+    double flankTop = d.Internal ? INFINITY : -INFINITY;
+    for (std::size_t i : RightHalf())
+        if (d.Part[i] == TOutlinePart::Flank)
+            flankTop = d.Internal ? std::min(flankTop, Polar(d, d.Outline[i]).R)
+                                  : std::max(flankTop, Polar(d, d.Outline[i]).R);
+    const struct
+    {
+        const char *Name;
+        double Diameter, Radius;
+        TPoint Point;
+    } marks[] = {{"dNf", limits.StartOfActiveProfileDiameter, d.StartOfActiveProfileRadius, d.StartOfActiveProfile},
+                 {"dFf", limits.RootFormDiameter, d.RootFormRadius, d.RootFormPoint}};
+    for (const auto &m : marks) {
+        SCOPED_TRACE(m.Name);
+        if (std::isnan(m.Diameter)) {
+            EXPECT_TRUE(std::isnan(m.Radius));
+            EXPECT_TRUE(std::isnan(m.Point.X) && std::isnan(m.Point.Y));
+            continue;
+        }
+        // As high above the virtual reference circle as above the real one.
+        EXPECT_NEAR(m.Radius - G->VirtualReferenceDiameter / 2, (m.Diameter - G->ReferenceDiameter) / 2, 1e-12 * Mn);
+        ASSERT_TRUE(std::isfinite(m.Point.X) && std::isfinite(m.Point.Y));
+        EXPECT_NEAR(Polar(d, m.Point).R, m.Radius, 1e-9 * Mn);
+        EXPECT_GT(m.Point.X, 0) << "on the right flank, where the load acts";
+        EXPECT_GT(Polar(d, m.Point).A, 0);
+        EXPECT_LT(Polar(d, m.Point).A, HalfPitch);
+        // A point of the outline; on the involute wherever it reaches the circle.
+        EXPECT_LE(OffOutline(d, m.Point), 1e-5 * Mn);
+        if ((m.Radius - d.FormRadius) * (flankTop - m.Radius) >= 0) {
+            EXPECT_NEAR(OffFlank(d, Result, *G, m.Point), 0, 1e-9 * Mn);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ToothDrawingCase, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TCase> &info) {
                              std::string name = CaseName(info.param);
@@ -466,6 +523,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToothDrawingCase, testing::ValuesIn(Cases()),
                                      c = '_';
                              return name;
                          });
+
+// For an external spur gear cut by the rack without undercut or residual
+// undercut, the calculation's dFf is where the straight flank of the rack
+// leaves its tip rounding; the drawing finds the same circle on its own, as
+// the point where the generated fillet meets the involute.
+TEST(ToothDrawing, RootFormDiameterIsWhereTheGeneratedFilletMeetsTheFlank)
+{
+    TInputSet shifted = Pair(0, Gear(17, 0.4, 20), Gear(31, -0.1, 20));
+    for (TGearInput *g : {&shifted.Pinion, &shifted.Wheel}) {
+        g->Deddendum = 2.6;
+        g->RootFilletRadius = 0.3;
+    }
+    TInputSet module5 = Pair(0, Gear(24, 0, 40), Gear(67, 0.3, 40));
+    module5.NormalModule = 5;
+    for (TGearInput *g : {&module5.Pinion, &module5.Wheel}) {
+        g->Addendum = 5;
+        g->Deddendum = 6.25;
+        g->RootFilletRadius = 1.9;
+    }
+    const std::pair<const char *, TInputSet> cases[] = {
+        {"worked spur", WorkedExamples::SpurCentreDistance()},
+        {"shifted, small tip radius", shifted},
+        {"module 5", module5},
+        {"internal wheel's pinion", WorkedExamples::InternalWheel()},
+    };
+    for (const auto &[name, input] : cases) {
+        const TResultSet r = Calculate(input);
+        const TLimits limits = LimitsOf(r);
+        for (const bool wheel : {false, true}) {
+            const TGearResult &g = wheel ? r.Wheel : r.Pinion;
+            if (g.NumberOfTeeth < 0)
+                continue;
+            SCOPED_TRACE(std::string(name) + (wheel ? ", wheel" : ", pinion"));
+            ASSERT_EQ(g.ResidualFilletUndercut, 0);
+            for (const TWarning &w : CheckValidity(r))
+                ASSERT_FALSE(w.Code == "undercut" && w.Gear == (wheel ? "wheel" : "pinion"));
+            const TToothDrawing d = ToothDrawing(r, wheel);
+            const double dFf = (wheel ? limits.Wheel : limits.Pinion).RootFormDiameter;
+            EXPECT_NEAR(dFf / 2, d.FormRadius, 1e-9);
+            EXPECT_NEAR(d.RootFormRadius, d.FormRadius, 1e-9);
+            // Its point is the last one of the right flank going down.
+            bool found = false;
+            for (std::size_t i = d.Outline.size() / 2; i + 1 < d.Outline.size(); ++i) {
+                if (d.Part[i] == TOutlinePart::Flank && d.Part[i + 1] == TOutlinePart::Fillet) {
+                    EXPECT_NEAR(Length(Minus(d.RootFormPoint, d.Outline[i])), 0, 1e-9);
+                    found = true;
+                    break;
+                }
+            }
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
+TEST(ToothDrawing, InternalWheelWithoutCutterHasNoRootFormCircle)
+{
+    TInputSet input = WorkedExamples::InternalWheel();
+    input.Wheel.NumberOfTeethCutter = UnsetValue;
+    input.Wheel.RackShiftCoefficientCutter = UnsetValue;
+    const TResultSet r = Calculate(input);
+    ASSERT_TRUE(std::isnan(LimitsOf(r).Wheel.RootFormDiameter));
+    const TToothDrawing d = ToothDrawing(r, true);
+    EXPECT_TRUE(std::isnan(d.RootFormRadius));
+    EXPECT_TRUE(std::isnan(d.RootFormPoint.X));
+    EXPECT_TRUE(std::isfinite(d.StartOfActiveProfileRadius));
+    EXPECT_TRUE(std::isfinite(d.StartOfActiveProfile.X));
+    // The SVG leaves out what it cannot draw and keeps the rest.
+    const std::string svg = ToothSvg(d, "wheel");
+    EXPECT_EQ(svg.find("id=\"form-circle\""), std::string::npos);
+    EXPECT_EQ(svg.find("id=\"form-point\""), std::string::npos);
+    EXPECT_EQ(svg.find(">dFf<"), std::string::npos);
+    EXPECT_NE(svg.find("id=\"active-profile-start\""), std::string::npos);
+}
 
 // ------------------------------------------------------------ SVG
 
@@ -512,7 +642,8 @@ TEST(ToothSvg, NamedElementsCarryTheDrawingsNumbers)
         const std::string svg = ToothSvg(d, "Example <1> & \"more\"");
         const double mn = r.BasicRack.NormalModule;
 
-        for (const char *id : {"outline", "critical-chord", "load-line", "fillet-circle", "tip-circle", "root-circle"})
+        for (const char *id : {"outline", "critical-chord", "load-line", "fillet-circle", "tip-circle", "root-circle",
+                               "moment-arm", "form-circle", "active-profile-start"})
             EXPECT_EQ(Count(svg, std::string("id=\"") + id + "\""), 1u) << id;
         const TPoint a{Number(Attribute(svg, "critical-chord", "x1")), Number(Attribute(svg, "critical-chord", "y1"))};
         const TPoint b{Number(Attribute(svg, "critical-chord", "x2")), Number(Attribute(svg, "critical-chord", "y2"))};
@@ -524,6 +655,35 @@ TEST(ToothSvg, NamedElementsCarryTheDrawingsNumbers)
         EXPECT_EQ(Number(Attribute(svg, "tip-circle", "r")), g.VirtualTipDiameter / 2);
         EXPECT_EQ(Number(Attribute(svg, "tip-circle", "cy")), -g.VirtualReferenceDiameter / 2);
         EXPECT_EQ(Number(Attribute(svg, "root-circle", "r")), d.RootRadius);
+        // Every circle about the gear centre, each by its own radius.
+        const std::pair<const char *, double> circles[] = {
+            {"tip-circle", g.VirtualTipDiameter / 2},
+            {"root-circle", d.RootRadius},
+            {"base-circle", g.VirtualBaseDiameter / 2},
+            {"reference-circle", g.VirtualReferenceDiameter / 2},
+            {"load-circle", g.ToothRoot.LoadPointDiameter / 2},
+            {"form-circle", d.RootFormRadius},
+            {"active-profile-start", d.StartOfActiveProfileRadius}};
+        for (const auto &[id, radius] : circles) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(Count(svg, std::string("id=\"") + id + "\""), 1u);
+            EXPECT_NEAR(Number(Attribute(svg, id, "r")), radius, 1e-12 * mn);
+            EXPECT_EQ(Number(Attribute(svg, id, "cx")), 0);
+            EXPECT_EQ(Number(Attribute(svg, id, "cy")), d.Centre.Y);
+        }
+        // dNf and dFf on the flank, where the drawing has them.
+        for (const auto &[id, p] : {std::pair{"active-profile-start-point", d.StartOfActiveProfile},
+                                    std::pair{"form-point", d.RootFormPoint}}) {
+            EXPECT_EQ(Number(Attribute(svg, id, "cx")), p.X) << id;
+            EXPECT_EQ(Number(Attribute(svg, id, "cy")), p.Y) << id;
+        }
+        // The moment arm along the centre line, hFe long, from the load line to the chord.
+        EXPECT_EQ(Number(Attribute(svg, "moment-arm", "x1")), 0);
+        EXPECT_EQ(Number(Attribute(svg, "moment-arm", "x2")), 0);
+        EXPECT_EQ(Number(Attribute(svg, "moment-arm", "y1")), Number(Attribute(svg, "load-line", "y2")));
+        EXPECT_EQ(Number(Attribute(svg, "moment-arm", "y2")), a.Y);
+        EXPECT_NEAR(std::fabs(Number(Attribute(svg, "moment-arm", "y1")) - Number(Attribute(svg, "moment-arm", "y2"))),
+                    g.BendingMomentArm, 1e-9 * mn);
         // The load line runs from the load point to the centre line, hFe from the chord.
         EXPECT_EQ(Number(Attribute(svg, "load-line", "x1")), d.LoadPoint.X);
         EXPECT_EQ(Number(Attribute(svg, "load-line", "x2")), 0);
@@ -564,6 +724,110 @@ TEST(ToothSvg, NamedElementsCarryTheDrawingsNumbers)
             EXPECT_LE(p.X, vx + vw);
             EXPECT_GE(-p.Y, vy);
             EXPECT_LE(-p.Y, vy + vh);
+        }
+    }
+}
+
+// The elements of a class, each as its attributes and its text.
+struct TElement
+{
+    std::map<std::string, std::string> Attributes;
+    std::string Text;
+    double operator[](const std::string &name) const { return Number(Attributes.at(name)); }
+};
+
+std::vector<TElement> OfClass(const std::string &svg, const std::string &cls)
+{
+    std::vector<TElement> found;
+    for (std::size_t at = svg.find("class=\"" + cls + "\""); at != std::string::npos;
+         at = svg.find("class=\"" + cls + "\"", at + 1)) {
+        const std::size_t start = svg.rfind('<', at), end = svg.find('>', at);
+        const std::string tag = svg.substr(start, end - start);
+        TElement e;
+        for (std::size_t a = tag.find("=\""); a != std::string::npos; a = tag.find("=\"", a + 1)) {
+            const std::size_t nameStart = tag.rfind(' ', a) + 1;
+            const std::size_t valueEnd = tag.find('"', a + 2);
+            e.Attributes[tag.substr(nameStart, a - nameStart)] = tag.substr(a + 2, valueEnd - a - 2);
+        }
+        if (tag.rfind("<text", 0) == 0)
+            e.Text = svg.substr(end + 1, svg.find('<', end) - end - 1);
+        found.push_back(e);
+    }
+    return found;
+}
+
+// The circles are named beside the drawing, each joined to its own circle,
+// and dNf and dFf once more beside their points on the flank; no label
+// covers another.
+TEST(ToothSvg, LabelsNameTheirCirclesAndDoNotOverlap)
+{
+    TInputSet undercut = Pair(0, Gear(9, 0, 20), Gear(30, 0, 20));
+    const std::pair<const char *, TInputSet> cases[] = {
+        {"worked spur", WorkedExamples::SpurCentreDistance()},
+        {"worked helical", WorkedExamples::HelicalBacklash()},
+        {"worked internal", WorkedExamples::InternalWheel()},
+        {"undercut z = 9", undercut},
+    };
+    for (const auto &[name, input] : cases) {
+        const TResultSet r = Calculate(input);
+        for (const bool wheel : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (wheel ? ", wheel" : ", pinion"));
+            const TToothDrawing d = ToothDrawing(r, wheel);
+            const std::string svg = ToothSvg(d, "tooth");
+            const std::map<std::string, double> radii{{"dan", d.TipRadius},     {"den", d.LoadRadius},
+                                                      {"dn", d.ReferenceRadius}, {"dbn", d.BaseRadius},
+                                                      {"dfn", d.RootRadius},    {"dNf", d.StartOfActiveProfileRadius},
+                                                      {"dFf", d.RootFormRadius}};
+            const std::vector<TElement> labels = OfClass(svg, "circle-label");
+            const std::vector<TElement> leaders = OfClass(svg, "circle-leader");
+            ASSERT_EQ(leaders.size(), labels.size());
+            std::set<std::string> named;
+            for (const TElement &label : labels)
+                named.insert(label.Text);
+            EXPECT_EQ(named.size(), labels.size());
+            EXPECT_EQ(named, (std::set<std::string>{"dan", "den", "dn", "dbn", "dfn", "dNf", "dFf"}));
+            // Each label's leader, beside it, ends on its circle (y flipped
+            // outside the drawing's group).
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const TElement &label = labels[i];
+                SCOPED_TRACE(label.Text);
+                const auto leader = leaders.begin() + std::ptrdiff_t(i);
+                std::istringstream points(leader->Attributes.at("points"));
+                std::string point, last;
+                points >> point;
+                EXPECT_GT(Number(point.substr(0, point.find(','))), label["x"]);
+                EXPECT_NEAR(Number(point.substr(point.find(',') + 1)), label["y"] - 0.35 * label["font-size"],
+                            0.5 * label["font-size"]);
+                for (last = point; points >> point;)
+                    last = point;
+                const TPoint end{Number(last.substr(0, last.find(','))), -Number(last.substr(last.find(',') + 1))};
+                EXPECT_NEAR(Length(Minus(end, d.Centre)), radii.at(label.Text), 1e-5 * r.BasicRack.NormalModule);
+                // All in one column, a line apart at least.
+                EXPECT_EQ(label.Attributes.at("text-anchor"), "end");
+                EXPECT_EQ(label["x"], labels.front()["x"]);
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_GE(std::fabs(label["y"] - labels[j]["y"]), label["font-size"]) << labels[j].Text;
+            }
+            // Beside the flank, clear of the column and of each other; boxes
+            // at least 0.5 em a letter wide and 0.8 em high.
+            const std::vector<TElement> flank = OfClass(svg, "flank-label");
+            ASSERT_EQ(flank.size(), 2u);
+            const auto box = [](const TElement &e) {
+                const double em = e["font-size"];
+                return std::array<double, 4>{e["x"], e["y"] - 0.8 * em, e["x"] + 0.5 * em * double(e.Text.size()),
+                                             e["y"]};
+            };
+            const auto a = box(flank[0]), b = box(flank[1]);
+            EXPECT_FALSE(a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]);
+            // Each near its own point.
+            const std::map<std::string, TPoint> points{{"dNf", d.StartOfActiveProfile}, {"dFf", d.RootFormPoint}};
+            for (const TElement &f : flank) {
+                EXPECT_GT(f["x"], labels.front()["x"]) << f.Text;
+                const auto [x0, y0, x1, y1] = box(f);
+                const TPoint p{points.at(f.Text).X, -points.at(f.Text).Y};
+                EXPECT_LT(std::hypot(p.X - std::clamp(p.X, x0, x1), p.Y - std::clamp(p.Y, y0, y1)), 4 * f["font-size"])
+                    << f.Text;
+            }
         }
     }
 }
