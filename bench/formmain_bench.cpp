@@ -78,8 +78,10 @@ int main(int argc, char **argv)
     // records the files it reads in the user's settings: both kept apart.
     QTemporaryDir directory;
     QDir::setCurrent(directory.path());
+    const QString settings = directory.filePath(QStringLiteral("settings"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
+        QSettings::setPath(format, QSettings::UserScope, settings);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,15 +4,18 @@
 #include "main/formmain.h"
 #include "main/messagebox.h"
 #include "main/programstrings.h"
+#include "main/userfile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -23,17 +26,27 @@ namespace {
 constexpr int RecentFileLimit = 5;
 const QString RecentFilesKey = QStringLiteral("RecentFiles");
 
-// An INI file on every platform, under the user's configuration folder
-// (on Linux ~/.config/Kelvo/Kelvo Calculator.ini).
-class TSettings : public QSettings
+// A list of five names; anything near this is no settings file of ours.
+constexpr unsigned long long SettingsFileSizeLimit = 1024 * 1024;
+
+// An INI file under the user's configuration folder, where QSettings keeps a
+// user's settings: $XDG_CONFIG_HOME/Kelvo/Kelvo Calculator.ini (by default
+// under ~/.config). Empty when it must not be touched: QSettings opens its
+// file without looking at what it is, so a named pipe there would block the
+// window at start, and a link to a device would have the device replaced by
+// the list (for root the device node itself). It is used when it does not
+// exist yet or is a regular file (links to one followed) of a settings
+// file's size; otherwise the window has no recent files and writes none.
+QString SettingsPath()
 {
-public:
-    TSettings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(ProgramName),
-                    QString::fromLatin1(ApplicationTitle))
-    {
-    }
-};
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/%1/%2.ini").arg(QString::fromLatin1(ProgramName),
+                                                          QString::fromLatin1(ApplicationTitle));
+    const TWriteTarget target = ResolveWriteTarget(QFile::encodeName(path).toStdString());
+    if (!target.Problem.empty() || target.Size > SettingsFileSizeLimit)
+        return {};
+    return path;
+}
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -70,14 +83,20 @@ QStringList Cleaned(const QStringList &files)
 // list instead of overwriting it with its own.
 QStringList ReadRecentFiles()
 {
-    const TSettings settings;
+    const QString path = SettingsPath();
+    if (path.isEmpty())
+        return {};
+    const QSettings settings(path, QSettings::IniFormat);
     return Cleaned(settings.value(RecentFilesKey).toStringList());
 }
 
 void WriteRecentFiles(const QStringList &files)
 {
     // A list that cannot be kept is not worth a message.
-    TSettings settings;
+    const QString path = SettingsPath();
+    if (path.isEmpty())
+        return;
+    QSettings settings(path, QSettings::IniFormat);
     settings.setValue(RecentFilesKey, files);
 }
 

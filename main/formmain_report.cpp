@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 TReportData TFormMain::ReportOfLastRun() const
 {
@@ -59,11 +60,24 @@ void TFormMain::PrintMainClick()
 {
     if (!LastResult)
         return;
+    // A PDF file is made by Export PDF..., never by the print dialog's "Print
+    // to File (PDF)": that writes the file in place (a full disk leaves an old
+    // file truncated) and opens the name to test it first (a named pipe blocks
+    // the window). Without a printer, printing offers that instead.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        if (TMessageBox::Show(this, QString::fromUtf8(ApplicationTitle),
+                              QStringLiteral("No printer is set up. Save the report as a PDF file instead?"),
+                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes) == QMessageBox::Yes)
+            ExportPdfMainClick();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setDocName(QStringLiteral("%1 report").arg(QString::fromUtf8(ApplicationTitle)));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialogMain"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
     PaintReport(printer, ReportOfLastRun());

@@ -6,19 +6,28 @@
 #   scripts/with-desktop.sh COMMAND [ARG...]
 set -euo pipefail
 started=()
+numbers=$(mktemp)
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -f "$numbers"
 }
 trap cleanup EXIT
 
-display=100
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it once it accepts clients: two
+# desktops started at the same moment (tests of two builds) never pick the
+# same one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
 started+=($!)
+display=
+for _ in $(seq 600); do
+  display=$(head -n 1 "$numbers")
+  [ -n "$display" ] && break
+  kill -0 "${started[0]}" 2>/dev/null || break
+  sleep 0.05
+done
+[ -n "$display" ] || { echo "with-desktop: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || { echo "with-desktop: Xvfb did not start" >&2; exit 1; }
 openbox >/dev/null 2>&1 &
 started+=($!)
 # The window manager has taken over once it names itself on the root window;

@@ -1,4 +1,5 @@
 #include "main/formmain.h"
+#include "main/userfile.h"
 #include "shell/application.h"
 #include "shell/formabout.h"
 #include "shell/formsplash.h"
@@ -39,6 +40,8 @@ void ReportStartupError(const TApplication *application, const QString &message)
 // No command-line argument is read; the application object only needs them.
 int main(int argc, char *argv[])
 {
+    // Before anything is written: a save past the file size limit must fail and be reported, not end the program.
+    IgnoreFileSizeSignal();
     std::unique_ptr<TApplication> application;
     int exitCode = 0;
     try {

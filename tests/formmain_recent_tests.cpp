@@ -6,6 +6,7 @@
 #include "tests/formtester.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -37,6 +41,57 @@ QSettings *NewSettings()
 {
     return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvo"),
                          QStringLiteral("Kelvo Calculator"));
+}
+
+// Where the window keeps the list: in the configuration folder the test set.
+QString SettingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Kelvo/Kelvo Calculator.ini");
+}
+
+std::string Local(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// What is at path, as far as the tests need to see a change: the kind of
+// node, where a link leads and what lies there, a file's size and contents.
+QString Describe(const QString &path)
+{
+    QString description;
+    std::string name = Local(path);
+    for (int step = 0; step < 8; ++step) {
+        struct stat status {};
+        if (lstat(name.c_str(), &status) != 0)
+            return description + QStringLiteral("nothing");
+        if (S_ISLNK(status.st_mode)) {
+            const QString target = QFile::symLinkTarget(QString::fromStdString(name));
+            description += QStringLiteral("link to %1, ").arg(target);
+            name = Local(target);
+            continue;
+        }
+        if (S_ISREG(status.st_mode)) {
+            QFile file(QString::fromStdString(name));
+            if (!file.open(QIODevice::ReadOnly))
+                return description + QStringLiteral("unreadable file");
+            return description + QStringLiteral("file of %1 bytes, %2")
+                                     .arg(QString::number(status.st_size),
+                                          QString::fromLatin1(QCryptographicHash::hash(file.readAll(),
+                                                                                       QCryptographicHash::Sha256)
+                                                                  .toHex()));
+        }
+        return description + QStringLiteral("node of mode %1, device %2")
+                                 .arg(QString::number(status.st_mode, 8), QString::number(status.st_rdev));
+    }
+    return description + QStringLiteral("too many links");
+}
+
+// Whatever a test left at the settings file's name, so that the next test
+// starts with none.
+void RemoveSettingsFile()
+{
+    const QString path = SettingsFile();
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 // The list as the settings file holds it.
@@ -193,7 +248,11 @@ private slots:
         Keep({});
         ShowNewForm();
     }
-    void cleanup() { Form.reset(); }
+    void cleanup()
+    {
+        Form.reset();
+        RemoveSettingsFile();
+    }
 
     // Opened and saved files in the order of use, each once, at most five.
     void OpenedAndSavedFilesAreListedMostRecentFirst()
@@ -435,6 +494,89 @@ private slots:
               files[4], files[5], files[6]});
         ShowNewForm();
         QCOMPARE(Listed(), Native(files.mid(0, 5)));
+    }
+
+    // A settings file that is no regular file of a settings file's size, or a
+    // link to none: the window comes up at once, lists no recent files, and
+    // what lies at the name stays as it was through opens, saves and close.
+    void ASettingsFileThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"named pipe", "link to a named pipe", "link to a device", "folder", "link to nothing",
+                                 "file far larger than a list"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void ASettingsFileThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        Form.reset();
+        const QString settings = SettingsFile();
+        RemoveSettingsFile();
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        const QString pipe = Path(QStringLiteral("settings-pipe"));
+        if (kind.contains(QStringLiteral("named pipe")))
+            QCOMPARE(mkfifo(Local(kind == QStringLiteral("named pipe") ? settings : pipe).c_str(), 0600), 0);
+        if (kind == QStringLiteral("link to a named pipe")) {
+            QVERIFY(QFile::link(pipe, settings));
+        } else if (kind == QStringLiteral("link to a device")) {
+            // A device of the test's own where it may make one: should the link
+            // be written through, no device of the system is replaced (as root
+            // it would be; others cannot write in /dev).
+            const QString device = Path(QStringLiteral("settings-device"));
+            QFile::remove(device);
+            const bool own = mknod(Local(device).c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+            QVERIFY(QFile::link(own ? device : QStringLiteral("/dev/null"), settings));
+        } else if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkdir(settings));
+        } else if (kind == QStringLiteral("link to nothing")) {
+            QVERIFY(QFile::link(Path(QStringLiteral("no-settings-here.ini")), settings));
+        } else if (kind == QStringLiteral("file far larger than a list")) {
+            QFile big(settings);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write("[General]\nRecentFiles=/nowhere.dat\n") > 0);
+            QVERIFY(big.resize(4 * 1024 * 1024));
+        }
+        const QString before = Describe(settings);
+
+        ShowNewForm();
+        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        const QString opened = Example(QStringLiteral("opened.dat"));
+        OpenThroughTheDialog(opened);
+        QCOMPARE(Form->GetFileName(), opened);
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("2.0"));
+        const QString saved = Path(QStringLiteral("saved as, %1.dat").arg(QString::fromLatin1(QTest::currentDataTag())));
+        SaveAsThroughTheDialog(saved);
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(Listed().isEmpty());
+        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        QVERIFY(Form->close());
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QCOMPARE(Describe(settings), before);
+        QVERIFY(!QFile::exists(Path(QStringLiteral("no-settings-here.ini"))));
+    }
+
+    // A settings file that is a link to a regular file: the list is kept in
+    // that file, and the link stays a link.
+    void ASettingsFileBehindALinkIsKeptThere()
+    {
+        Form.reset();
+        const QString settings = SettingsFile();
+        RemoveSettingsFile();
+        const QString kept = Path(QStringLiteral("kept-settings.ini"));
+        Write(kept, "[General]\n");
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        QVERIFY(QFile::link(kept, settings));
+        ShowNewForm();
+        const QString opened = Example(QStringLiteral("behind-a-link.dat"));
+        OpenThroughTheDialog(opened);
+        QCOMPARE(Listed(), Native({opened}));
+        QCOMPARE(QFile::symLinkTarget(settings), kept);
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("behind-a-link.dat"), "the list is not in the linked file");
+        Form.reset();
+        ShowNewForm();
+        QCOMPARE(Listed(), Native({opened}));
     }
 
     void Drops_data()

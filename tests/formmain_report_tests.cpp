@@ -9,20 +9,18 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -305,47 +303,79 @@ private slots:
                  QStringList());
     }
 
-    void PrintGoesThroughThePrintDialog()
+    // Without a printer, File > Print... (Ctrl+P) offers the PDF file
+    // instead, written as Export PDF... writes it: whole, or not at all with
+    // the reason, never into a named pipe (which would block the window) and
+    // never over an old file before the new one is complete.
+    void PrintWithoutAPrinterWritesThePdfFileAsExportDoes_data()
     {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("new file") << QStringLiteral("new file");
+        QTest::newRow("old report on a nearly full disk") << QStringLiteral("nearly full disk");
+        QTest::newRow("named pipe") << QStringLiteral("named pipe");
+    }
+    void PrintWithoutAPrinterWritesThePdfFileAsExportDoes()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is set up here: Print goes to the print dialog");
+        QFETCH(QString, target);
         TypeInternalExample();
         Click("ButtonStartCalculations");
-        const QString path = Directory.filePath(QStringLiteral("printed.pdf"));
-        // The user picks printing into a file in the dialog and presses Print.
-        auto seen = std::make_shared<QString>();
-        auto *poll = new QTimer(this);
-        poll->setInterval(20);
-        connect(poll, &QTimer::timeout, this, [poll, path, seen] {
-            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            *seen = dialog->objectName();
-            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-            QVERIFY(printers != nullptr);
-            const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
-            QVERIFY(toFile >= 0);
-            printers->setFocus();
-            printers->setCurrentIndex(toFile);
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-            QVERIFY(name != nullptr);
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, path);
-            QPushButton *print = nullptr;
-            for (QPushButton *button : dialog->findChildren<QPushButton *>())
-                if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
-                    print = button;
-            QVERIFY(print != nullptr);
-            QTest::mouseClick(print, Qt::LeftButton);
-        });
-        poll->start();
+        const QString path = Directory.filePath(QStringLiteral("printed-%1.pdf").arg(QTest::currentDataTag()));
+        const QByteArray old = "%PDF-1.4 an old report that must survive\n";
+        if (target == QStringLiteral("nearly full disk")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        } else if (target == QStringLiteral("named pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+
+        // The user declines first: nothing is asked for and nothing written.
+        TMessageBox::SetNextAnswer(QMessageBox::No);
         QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QCOMPARE(TMessageBox::LastShown()->Text,
+                 QStringLiteral("No printer is set up. Save the report as a PDF file instead?"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        auto seen = AnswerFileDialog(path, target != QStringLiteral("new file"));
+        if (target == QStringLiteral("nearly full disk")) {
+            TMessageBox::SetNextAnswer(QMessageBox::Ok);
+            const TFileSizeLimit limit(20000);
+            QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+        } else {
+            if (target == QStringLiteral("named pipe"))
+                TMessageBox::SetNextAnswer(QMessageBox::Ok);
+            QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+        }
         ComeBack();
-        QCOMPARE(*seen, QStringLiteral("PrintDialogMain"));
-        QTRY_VERIFY(QFileInfo(path).size() > 0);
-        CheckReportShowsTheWindow(PdfText(path), QStringLiteral("NoName.dat (not saved)"));
-        CheckPages(path);
+        QCOMPARE(seen->Name, QStringLiteral("ExportPdfDialogMain"));
+        if (target == QStringLiteral("new file")) {
+            QCOMPARE(TMessageBox::ShownCount(), 2);
+            CheckReportShowsTheWindow(PdfText(path), QStringLiteral("NoName.dat (not saved)"));
+            CheckPages(path);
+            return;
+        }
+        QCOMPARE(TMessageBox::ShownCount(), 3);
+        const QString message = TMessageBox::LastShown()->Text;
+        QVERIFY2(message.startsWith(QStringLiteral("The report %1 could not be saved: ").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(message));
+        if (target == QStringLiteral("named pipe")) {
+            QVERIFY2(message.contains(QStringLiteral("not a regular file")), qPrintable(message));
+            QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+        } else {
+            QVERIFY2(message.contains(QStringLiteral("File too large")), qPrintable(message));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), old);
+        }
+        // Nothing half-written beside it.
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(QDir(Directory.path()).entryList({QLatin1Char('*') + name + QLatin1Char('*')},
+                                                   QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{name});
     }
 };
 

@@ -6,20 +6,24 @@
 #include "main/formmain.h"
 #include "shell/application.h"
 #include "main/messagebox.h"
+#include "main/userfile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 
 inline double Rad(double degrees) { return degrees * Pi / 180; }
@@ -147,7 +151,9 @@ protected:
     }
 
     // Answers the next file dialog as a user: enters the name and presses
-    // Return, or presses Escape when the name is empty. Records what it saw.
+    // Return, or presses Escape when the name is empty; with replace, answers
+    // the dialog's question whether to replace the existing file with Yes.
+    // Records what it saw.
     struct TDialogSeen
     {
         QString Name;
@@ -156,7 +162,7 @@ protected:
         QString DefaultSuffix;
         bool Opened = false;
     };
-    std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed)
+    std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed, bool replace = false)
     {
         auto seen = std::make_shared<TDialogSeen>();
         // Polls, since menus and boxes may run event loops before the dialog opens.
@@ -164,7 +170,7 @@ protected:
         poll->setInterval(10);
         auto tries = std::make_shared<int>(0);
         auto firstSeen = std::make_shared<int>(-1);
-        connect(poll, &QTimer::timeout, this, [seen, typed, poll, tries, firstSeen] {
+        connect(poll, &QTimer::timeout, this, [this, seen, typed, replace, poll, tries, firstSeen] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ++*tries;
             if (dialog == nullptr) {
@@ -195,10 +201,28 @@ protected:
             // would take the Return.
             edit->setFocus();
             edit->setText(typed);
+            if (replace)
+                AnswerReplaceQuestion(dialog);
             QTest::keyClick(edit, Qt::Key_Return);
         });
         poll->start();
         return seen;
+    }
+
+    // Presses Yes in the next box the dialog opens on top of itself.
+    void AnswerReplaceQuestion(QFileDialog *dialog)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [poll, dialog] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || box->parent() != dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        poll->start();
     }
 
     void ShowNewForm()
@@ -211,17 +235,24 @@ protected:
 };
 
 // Runs a test object of the window under the program's own application
-// object, in a working directory of its own, since the window reads and
-// writes its position file there. The user's settings (the recent files)
-// are kept there too, never in the real user's.
+// object and the program's own start (the signal of a write past the file
+// size limit ignored, by the routine the program calls, after the default
+// that a program starts with), in a working directory of its own, since the
+// window reads and writes its position file there. The user's settings (the
+// recent files) are kept there too, never in the real user's.
 template <class TTest> int RunFormTest(int argc, char *argv[])
 {
+    std::signal(SIGXFSZ, SIG_DFL);
+    IgnoreFileSizeSignal();
     TApplication application(argc, argv);
     QTemporaryDir directory;
     QDir::setCurrent(directory.path());
-    // Qt's own settings (the file dialog's last folder) as well as the program's.
+    // The program's settings file lies in the configuration folder; Qt's own
+    // settings (the file dialog's last folder) follow QSettings' paths.
+    const QString settings = directory.filePath(QStringLiteral("settings"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, directory.filePath(QStringLiteral("settings")));
+        QSettings::setPath(format, QSettings::UserScope, settings);
     TTest test;
     return QTest::qExec(&test, argc, argv);
 }
