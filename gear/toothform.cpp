@@ -164,7 +164,11 @@ template <class Inside> double Bisect(Inside inside, double a, double b)
 
 } // namespace
 
-TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
+namespace {
+
+// The drawing; with formRadiusOnly, only the radius where the generated
+// fillet meets the flank, stored there, and an empty drawing.
+TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly)
 {
     const TGearResult &gear = wheel ? result.Wheel : result.Pinion;
     const std::string role = wheel ? "wheel" : "pinion";
@@ -222,8 +226,12 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     // E is how far the centre of a tip rounding lies from the middle of the
     // rack tooth. Below 0, a rounding touching one flank would reach through
     // the other: the fillet radius is larger than the rack's tip allows.
-    if (E < 0)
+    if (E < 0) {
+        // The warning's message asks the limits, which ask for this radius.
+        if (formRadiusOnly != nullptr)
+            throw TCalculationError("no tooth");
         throw fail(RackTipRadiusMessage(result, wheel));
+    }
 
     // The rack flank generates the involute down to where its straight part
     // ends above the tip rounding, at depth vK below the rolling line: there
@@ -270,6 +278,10 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     }
     const TPoint filletTop = f.Fillet(thetaJoin);
     const double formRadius = std::max(Polar(filletTop).R, f.Rb);
+    if (formRadiusOnly != nullptr) {
+        *formRadiusOnly = formRadius;
+        return {};
+    }
 
     // Tip: a pointed tooth ends where its flanks meet on the centre line.
     double tipRadius = f.Ra;
@@ -402,6 +414,21 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
     d.StartOfActiveProfile = onTooth(d.StartOfActiveProfileRadius);
     d.RootFormPoint = onTooth(d.RootFormRadius);
     return d;
+}
+
+} // namespace
+
+TToothDrawing ToothDrawing(const TResultSet &result, bool wheel) { return Draw(result, wheel, nullptr); }
+
+double GeneratedFormRadius(const TResultSet &result, bool wheel)
+{
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    try {
+        Draw(result, wheel, &radius);
+    } catch (const TCalculationError &) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return radius;
 }
 
 TSegment CriticalTangent(const TToothDrawing &drawing, bool right, double length)

@@ -88,6 +88,11 @@ struct TToothDrawing
 // tooth-root values for that gear or they describe no tooth.
 TToothDrawing ToothDrawing(const TResultSet &result, bool wheel);
 
+// The radius of the virtual gear at which the fillet the rack generates meets
+// the involute flank (TToothDrawing::FormRadius), without the drawing; not a
+// number where the gear gives no drawing.
+double GeneratedFormRadius(const TResultSet &result, bool wheel);
+
 // The tangent at 30 degrees to the centre line (60 for an internal wheel)
 // through the right or left critical point, as a segment of the given length
 // centred there, its first end towards the root.

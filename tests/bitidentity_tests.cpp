@@ -1,7 +1,7 @@
 // Every output of the calculation, bit for bit, over a large fixed set of
 // random input sets: results, the partial results and messages of failures,
-// warnings and limits. The expected hashes were recorded before the
-// calculation was made faster; a change that moves any bit shows here.
+// and apart from them the warnings and limits. The calculation's hashes were
+// recorded before it was made faster; a change that moves any bit shows here.
 //
 //   bitidentity_tests            compare with tests/bitidentity.txt
 //   bitidentity_tests --record   print the hashes of the current code
@@ -113,9 +113,18 @@ TInputSet RandomInputSet(TRandom &random)
     return in;
 }
 
-std::uint64_t RecordHash(const TInputSet &input)
+// Two hashes of a record: the calculation's own outputs (results, failure,
+// partial results, message), and what is derived from a successful one
+// (warnings, limits), so that a change of the one does not hide the other.
+struct TRecordHash
+{
+    std::uint64_t Model, Derived;
+};
+
+TRecordHash RecordHash(const TInputSet &input)
 {
     THash h;
+    THash derived;
     TResultSet r;
     bool ok = true;
     try {
@@ -135,31 +144,34 @@ std::uint64_t RecordHash(const TInputSet &input)
     h.Add(ResultFields::GearPair, r.GearPair);
     if (ok) {
         for (const TWarning &w : CheckValidity(r)) {
-            h.Add(w.Code);
-            h.Add(w.Gear);
-            h.Add(w.Message);
+            derived.Add(w.Code);
+            derived.Add(w.Gear);
+            derived.Add(w.Message);
         }
         const TLimits l = LimitsOf(r);
-        h.Add(ResultFields::GearLimits, l.Pinion);
-        h.Add(ResultFields::GearLimits, l.Wheel);
-        h.Add(ResultFields::PairLimits, l.GearPair);
+        derived.Add(ResultFields::GearLimits, l.Pinion);
+        derived.Add(ResultFields::GearLimits, l.Wheel);
+        derived.Add(ResultFields::PairLimits, l.GearPair);
     }
-    return h.Value;
+    return {h.Value, derived.Value};
 }
 
 std::vector<std::string> GroupHashes()
 {
     TRandom random{20261217};
     std::vector<std::string> lines;
-    THash group;
+    THash model, derived;
     for (int i = 0; i < Records; ++i) {
-        const std::uint64_t record = RecordHash(RandomInputSet(random));
-        group.Add(&record, sizeof record);
+        const TRecordHash record = RecordHash(RandomInputSet(random));
+        model.Add(&record.Model, sizeof record.Model);
+        derived.Add(&record.Derived, sizeof record.Derived);
         if ((i + 1) % Group == 0) {
-            char text[20];
-            std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(group.Value));
+            char text[40];
+            std::snprintf(text, sizeof text, "%016llx %016llx", static_cast<unsigned long long>(model.Value),
+                          static_cast<unsigned long long>(derived.Value));
             lines.emplace_back(text);
-            group = THash{};
+            model = THash{};
+            derived = THash{};
         }
     }
     return lines;
@@ -193,7 +205,10 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < actual.size(); ++i)
         if (actual[i] != expected[i]) {
             if (failed < 10)
-                std::fprintf(stderr, "records %zu to %zu differ from those recorded\n", i * Group, (i + 1) * Group - 1);
+                std::fprintf(stderr, "records %zu to %zu: %s differ from those recorded\n", i * Group,
+                             (i + 1) * Group - 1,
+                             actual[i].substr(0, 16) != expected[i].substr(0, 16) ? "the calculation's outputs"
+                                                                                  : "warnings or limits");
             ++failed;
         }
     std::printf("%d records in %zu groups: %s\n", Records, actual.size(), failed ? "some differ" : "all identical");

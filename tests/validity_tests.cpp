@@ -176,7 +176,14 @@ TEST(Details, EveryValueIsTheResultSetsInItsUnit)
 {
     const TResultSet r = Calculate(HelicalBacklash());
     const std::vector<TDetailGroup> groups = DetailsOf(r);
-    ASSERT_EQ(groups.size(), 6u);
+    // Six groups of the calculation, then the ISO 6336-3 comparison of each
+    // gear, which the report leaves out for a table of its own.
+    ASSERT_EQ(groups.size(), 8u);
+    EXPECT_EQ(groups[6].Title, "ISO 6336-3 comparison, pinion");
+    EXPECT_EQ(groups[7].Title, "ISO 6336-3 comparison, wheel");
+    const std::vector<TDetailGroup> withoutComparison = DetailsOf(r, TIso6336Groups::Omitted);
+    ASSERT_EQ(withoutComparison.size(), 6u);
+    EXPECT_EQ(withoutComparison.back().Title, "Tooth root of the wheel");
     const auto value = [&](const std::string &group, const std::string &symbol, int nth = 0) {
         for (const TDetailGroup &g : groups)
             if (g.Title == group)
@@ -297,7 +304,9 @@ TEST(Limits, RootFormCircleIsWhereTheGeneratedFilletMeetsTheFlank)
     struct TCase
     {
         double Z, X, RhoF;
-    } cases[] = {{20, 0, 0.76}, {40, 0, 0.76}, {17, 0.3, 0.5}, {60, -0.4, 0.3}, {30, 0.8, 0.9}};
+    } cases[] = {{20, 0, 0.76}, {40, 0, 0.76}, {17, 0.3, 0.5}, {60, -0.4, 0.3}, {30, 0.8, 0.9},
+                 // Undercut: the involute ends where the rounding's fillet crosses it.
+                 {8, 0, 0.76}, {9, 0, 0.76}, {12, 0, 0.76}, {14, -0.2, 0.5}};
     for (const TCase &c : cases) {
         TInputSet input = SpurCentreDistance();
         input.Pinion.NumberOfTeeth = c.Z;
@@ -524,6 +533,28 @@ TEST(Details, LimitsOfEachGearAndOfThePair)
                 EXPECT_TRUE(std::isnan(rw.Value));
                 EXPECT_EQ(DetailName(rw), "Root form diameter (no cutter given)");
             }
+}
+
+// An undercut pinion (z 12) against a 30-tooth wheel a little beyond the
+// reference centre distance: the wheel's tip meets the flank 22.699 mm
+// across, above where the undercut ends (22.605 mm, the generated fillet's
+// crossing), so the involute still carries it. The rack formula taken past T
+// would put the form circle at 22.821 mm and cry interference.
+TEST(Validity, UndercutPinionWithoutInterference)
+{
+    TInputSet input = SpurCentreDistance();
+    input.Pinion.NumberOfTeeth = 12;
+    input.Wheel.NumberOfTeeth = 30;
+    input.CenterDistance = 42.75;
+    const TResultSet r = Calculate(input);
+    const TLimits l = LimitsOf(r);
+    ASSERT_EQ(Codes(CheckValidity(r)).count("undercut/pinion"), 1u);
+    EXPECT_NEAR(l.Pinion.RootFormDiameter, 22.6054, 1e-4);
+    EXPECT_NEAR(l.Pinion.StartOfActiveProfileDiameter, 22.6990, 1e-4);
+    EXPECT_EQ(Codes(CheckValidity(r)).count("interference/pinion"), 0u);
+    // At the reference centre distance the wheel's tip passes T1: interference.
+    input.CenterDistance = 42;
+    EXPECT_EQ(Codes(CheckValidity(Calculate(input))).count("interference/pinion"), 1u);
 }
 
 // The rack shift without undercut and the shift sum for zero backlash, each
