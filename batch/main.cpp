@@ -31,7 +31,8 @@ namespace {
 constexpr const char *Program = "kelvo-batch";
 constexpr const char *Usage =
     "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] FILE...\n"
-    "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n";
+    "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n"
+    "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--format F] [--cutter Z0 X0] FILE...\n";
 constexpr const char *Help =
     "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
     "Kelvo Calculator window does, and writes them to standard output.\n"
@@ -50,6 +51,15 @@ constexpr const char *Help =
     "                      and NAME-wheel.svg in DIR (made when missing), in mm\n"
     "  --report OUT.pdf    also write the report of the one FILE as a PDF document\n"
     "                      (A4: inputs, factors, warnings, drawings, details)\n"
+    "  --sweep-shift FROM:TO:STEP\n"
+    "                      one record per pinion rack shift coefficient\n"
+    "                      x1 = FROM + i * STEP up to TO, the wheel's x2 = the\n"
+    "                      file's x1 + x2 less x1, both to four decimals as a data\n"
+    "                      file holds them; each record is that of a data file\n"
+    "                      holding them, with x1 and x2 after the file's name\n"
+    "  --balance           the record of each file's balance point: the x1 from\n"
+    "                      -1 to 1.5 (x1 + x2 held) at which YF * YS * Ybeta / b\n"
+    "                      is the same for pinion and wheel\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -135,17 +145,35 @@ std::string DrawingName(const std::string &file)
     std::exit(2);
 }
 
-double NumberArgument(const char *text, const char *what)
+double NumberArgument(std::string_view view, const char *what, const char *option = "--cutter")
 {
-    const std::string_view view(text);
     double value = 0;
     const char *begin = view.data();
     if (!view.empty() && view.front() == '+')
         ++begin;
     const auto [end, ec] = std::from_chars(begin, view.data() + view.size(), value);
     if (view.empty() || ec != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
-        UsageError(std::string("--cutter: ") + what + " \"" + text + "\" is not a number");
+        UsageError(std::string(option) + ": " + what + " \"" + std::string(view) + "\" is not a number");
     return value;
+}
+
+// FROM:TO:STEP, STEP at least the 0.0001 a data file can tell apart.
+void SweepArgument(std::string_view text, TBatchOptions &options)
+{
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+    if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
+        UsageError("--sweep-shift needs FROM:TO:STEP, for example -0.5:1:0.05");
+    options.Shift = TShiftMode::Sweep;
+    options.SweepFrom = NumberArgument(text.substr(0, first), "FROM", "--sweep-shift");
+    options.SweepTo = NumberArgument(text.substr(first + 1, second - first - 1), "TO", "--sweep-shift");
+    options.SweepStep = NumberArgument(text.substr(second + 1), "STEP", "--sweep-shift");
+    if (!(options.SweepStep >= 0.0001))
+        UsageError("--sweep-shift: STEP must be at least 0.0001, the smallest step a data file holds");
+    if (!(options.SweepTo >= options.SweepFrom))
+        UsageError("--sweep-shift: TO is below FROM");
+    if ((options.SweepTo - options.SweepFrom) / options.SweepStep > 100000)
+        UsageError("--sweep-shift: more than 100,000 points");
 }
 
 TArguments ParseArguments(int argc, char **argv)
@@ -193,6 +221,16 @@ TArguments ParseArguments(int argc, char **argv)
                 arguments.Options.Format = TBatchFormat::Json;
             else
                 UsageError("--format: \"" + std::string(format) + "\" is none of text, csv and json");
+        } else if (arg == "--sweep-shift" || arg.starts_with("--sweep-shift=")) {
+            if (arg == "--sweep-shift" && i + 1 >= argc)
+                UsageError("--sweep-shift needs FROM:TO:STEP, for example -0.5:1:0.05");
+            if (arguments.Options.Shift != TShiftMode::None)
+                UsageError("--sweep-shift and --balance exclude each other, and each is given once");
+            SweepArgument(arg == "--sweep-shift" ? std::string_view(argv[++i]) : arg.substr(14), arguments.Options);
+        } else if (arg == "--balance") {
+            if (arguments.Options.Shift != TShiftMode::None)
+                UsageError("--sweep-shift and --balance exclude each other, and each is given once");
+            arguments.Options.Shift = TShiftMode::Balance;
         } else if (arg == "--cutter") {
             if (i + 2 >= argc)
                 UsageError("--cutter needs two values: the cutter's number of teeth and rack shift coefficient");
@@ -205,6 +243,8 @@ TArguments ParseArguments(int argc, char **argv)
     }
     if (arguments.Files.empty())
         UsageError("no FILE given");
+    if (arguments.Options.Shift != TShiftMode::None && (!arguments.SvgFolder.empty() || !arguments.ReportPath.empty()))
+        UsageError("--sweep-shift and --balance give records only, not with --svg or --report");
     if (!arguments.ReportPath.empty() && arguments.Files.size() != 1)
         UsageError("--report writes the report of one FILE, and " + std::to_string(arguments.Files.size()) +
                    " were given");

@@ -25,6 +25,16 @@ foreach(format text csv json)
   kelvo_batch_case(warnings_${format} "--format|${format}|out-of-range.dat|helical-backlash.dat")
 endforeach()
 kelvo_batch_case(details "--details|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+# The split of the rack shifts: a sweep across undercut and interference, the
+# balance points of an external and an internal pair, and a file without one.
+foreach(format text csv json)
+  kelvo_batch_case(sweep_${format} "--format|${format}|--sweep-shift|-0.6:0.6:0.3|out-of-range.dat|missing.dat")
+  kelvo_batch_case(balance_${format} "--format|${format}|--cutter|25|0|--balance|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+endforeach()
+kelvo_batch_case(usage_sweep_backwards "--sweep-shift|1:0:0.1|example.dat")
+kelvo_batch_case(usage_sweep_step "--sweep-shift=0:1:0.00001|example.dat")
+kelvo_batch_case(usage_sweep_and_balance "--balance|--sweep-shift|0:1:0.1|example.dat")
+kelvo_batch_case(usage_balance_with_svg "--balance|--svg|out|example.dat")
 kelvo_batch_case(default_format "spur-centre-distance.dat")
 
 # Usage.
