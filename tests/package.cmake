@@ -1,0 +1,77 @@
+# The Debian package as a user gets it: built by the package target, checked
+# for its contents, its Depends (from the binaries), lintian's verdict, the
+# manual page of kelvo-batch against its --help, and the programs extracted
+# from it running: kelvo-batch --version, a text run of an example and a
+# report painted by the helper it finds beside itself.
+# Called with -DBUILD -DSOURCE -DOUT -DLINTIAN -DPROGRAM (the built kelvo-batch).
+set(deb "${BUILD}/kelvo-calculator_${VERSION}_amd64.deb")
+file(REMOVE "${deb}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" --target package RESULT_VARIABLE status
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT EXISTS "${deb}")
+  message(FATAL_ERROR "the package target made no ${deb}: ${output}")
+endif()
+
+execute_process(COMMAND dpkg-deb --contents "${deb}" OUTPUT_VARIABLE contents RESULT_VARIABLE status)
+foreach(path ./usr/bin/kelvo ./usr/bin/kelvo-batch ./usr/libexec/kelvo/kelvo-batch-report
+             ./usr/share/applications/kelvo-calculator.desktop
+             ./usr/share/icons/hicolor/48x48/apps/kelvo-calculator.png
+             ./usr/share/icons/hicolor/scalable/apps/kelvo-calculator.svg
+             ./usr/share/man/man1/kelvo.1.gz ./usr/share/man/man1/kelvo-batch.1.gz
+             ./usr/share/doc/kelvo-calculator/README.md ./usr/share/doc/kelvo-calculator/copyright
+             ./usr/share/doc/kelvo-calculator/changelog.gz)
+  string(FIND "${contents}" " ${path}\n" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the package lacks ${path}:\n${contents}")
+  endif()
+endforeach()
+
+# Depends as dpkg-shlibdeps found them in the binaries.
+execute_process(COMMAND dpkg-deb --field "${deb}" Depends OUTPUT_VARIABLE depends)
+foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 libqt6printsupport6)
+  if(NOT depends MATCHES "(^|, )${library} \\(>= [0-9]")
+    message(FATAL_ERROR "Depends lacks ${library} with its version: ${depends}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${LINTIAN}" --tag-display-limit 0 "${deb}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE verdict ERROR_VARIABLE ignored)
+if(NOT status EQUAL 0 OR verdict MATCHES "(^|\n)E: ")
+  message(FATAL_ERROR "lintian finds errors in the package:\n${verdict}")
+endif()
+
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND dpkg-deb --extract "${deb}" "${OUT}/root" RESULT_VARIABLE status)
+set(batch "${OUT}/root/usr/bin/kelvo-batch")
+execute_process(COMMAND "${batch}" --version RESULT_VARIABLE status OUTPUT_VARIABLE version)
+if(NOT status EQUAL 0 OR NOT version MATCHES "kelvo-batch")
+  message(FATAL_ERROR "the packaged kelvo-batch --version: ${status} ${version}")
+endif()
+execute_process(COMMAND "${batch}" spur-centre-distance.dat WORKING_DIRECTORY "${SOURCE}/tests/batch"
+                RESULT_VARIABLE status OUTPUT_VARIABLE text)
+execute_process(COMMAND "${PROGRAM}" spur-centre-distance.dat WORKING_DIRECTORY "${SOURCE}/tests/batch"
+                OUTPUT_VARIABLE built)
+if(NOT status EQUAL 0 OR NOT text STREQUAL built OR NOT text MATCHES "Tooth Form Factor \\(ISO 6336-3\\) +1\\.593")
+  message(FATAL_ERROR "the packaged kelvo-batch computes otherwise than the built one:\n${text}\n---\n${built}")
+endif()
+execute_process(COMMAND "${batch}" --report "${OUT}/report.pdf" spur-centre-distance.dat
+                WORKING_DIRECTORY "${SOURCE}/tests/batch" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+file(READ "${OUT}/report.pdf" head LIMIT 8)
+if(NOT status EQUAL 0 OR NOT head MATCHES "^%PDF-")
+  message(FATAL_ERROR "the packaged kelvo-batch wrote no report: ${status} ${errors}")
+endif()
+
+# The manual page names every option of --help.
+execute_process(COMMAND "${batch}" --help OUTPUT_VARIABLE help)
+execute_process(COMMAND gzip -dc "${OUT}/root/usr/share/man/man1/kelvo-batch.1.gz" OUTPUT_VARIABLE page)
+string(REPLACE "\\-" "-" page "${page}")
+string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+list(REMOVE_DUPLICATES options)
+foreach(option ${options})
+  string(FIND "${page}" "${option}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the manual page of kelvo-batch lacks ${option} of its --help")
+  endif()
+endforeach()
+message(STATUS "package checked: ${deb}")
