@@ -29,3 +29,22 @@ if(EXISTS /dev/full)
     message(FATAL_ERROR "full disk: exit status ${status}: ${errors}")
   endif()
 endif()
+
+# The README promises data files of up to 1 MiB: one of exactly 1,048,576
+# bytes (the example and spaces after it) is computed, one byte more refused.
+file(READ "${SOURCE}/example.dat" example)
+string(LENGTH "${example}" length)
+math(EXPR padding "1048576 - ${length}")
+string(REPEAT " " ${padding} spaces)
+file(WRITE "${OUT}/mebibyte.dat" "${example}${spaces}")
+file(WRITE "${OUT}/over.dat" "${example}${spaces} ")
+file(SIZE "${OUT}/mebibyte.dat" size)
+if(NOT size EQUAL 1048576)
+  message(FATAL_ERROR "the 1 MiB file holds ${size} bytes")
+endif()
+execute_process(COMMAND "${PROGRAM}" "${OUT}/mebibyte.dat" "${OUT}/over.dat" TIMEOUT 20 RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT out MATCHES "mebibyte.dat\n +Pinion +Wheel\n +Tooth Form Factor"
+   OR errors MATCHES "mebibyte.dat" OR NOT errors MATCHES "over.dat cannot be opened")
+  message(FATAL_ERROR "1 MiB and one byte more: exit status ${status}:\n${out}\n${errors}")
+endif()

@@ -45,6 +45,8 @@ kelvo_batch_case(usage_unknown_format "--format|xml|example.dat")
 kelvo_batch_case(usage_cutter_value_missing "--cutter|25")
 kelvo_batch_case(usage_cutter_not_a_number "--cutter|25|x|internal-wheel.dat")
 kelvo_batch_case(usage_unknown_option "--detail|example.dat")
+# Options after the files, as users type them.
+kelvo_batch_case(options_after_file "spur-centre-distance.dat|--format|csv|--cutter|25|0")
 # A file whose name starts with a minus, after "--".
 kelvo_batch_case(after_double_dash "--format|csv|--|-x.dat")
 
