@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <set>
@@ -533,6 +534,30 @@ TEST(Details, LimitsOfEachGearAndOfThePair)
                 EXPECT_TRUE(std::isnan(rw.Value));
                 EXPECT_EQ(DetailName(rw), "Root form diameter (no cutter given)");
             }
+}
+
+// The pointed-tip limit is on the normal tip thickness: a helical pinion
+// whose transverse tip thickness is above 0.2 mn and whose normal one,
+// sat cos(beta a) with tan(beta a) = tan(beta) da / d, is below it is warned.
+TEST(Validity, PointedTipOfAHelicalGearByItsNormalThickness)
+{
+    TInputSet input = HelicalBacklash();
+    input.HelixAngle = DegreesToRadians(30);
+    input.Pinion.NumberOfTeeth = 12;
+    input.Pinion.RackShiftCoefficient = 0.97;
+    const TResultSet r = Calculate(input);
+    const double mn = r.BasicRack.NormalModule;
+    const double betaA = std::atan(std::tan(DegreesToRadians(30)) * r.Pinion.TipDiameter / r.Pinion.ReferenceDiameter);
+    const double san = r.Pinion.TipToothThickness * std::cos(betaA);
+    ASSERT_GT(r.Pinion.TipToothThickness, 0.2 * mn);
+    ASSERT_LT(san, 0.2 * mn);
+    const std::vector<TWarning> warnings = CheckValidity(r);
+    const TWarning *pointed = Find(warnings, "pointed-tip");
+    ASSERT_NE(pointed, nullptr);
+    EXPECT_EQ(pointed->Gear, "pinion");
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "san = %.3f mm", san);
+    EXPECT_NE(pointed->Message.find(shown), std::string::npos) << pointed->Message;
 }
 
 // An undercut pinion (z 12) against a 30-tooth wheel a little beyond the
