@@ -36,3 +36,8 @@ add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
 target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
 gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60)
 include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
+
+# The fast three-decimal numbers of kelvo-batch against std::to_chars.
+add_executable(displaynumber_tests ${CMAKE_CURRENT_SOURCE_DIR}/displaynumber_tests.cpp)
+target_link_libraries(displaynumber_tests PRIVATE kelvo_batch GTest::gtest_main)
+gtest_discover_tests(displaynumber_tests DISCOVERY_TIMEOUT 60)
