@@ -2,12 +2,20 @@
 # Times one run of kelvo-batch on many generated data files (10,000 unless
 # COUNT says otherwise), once per output format. The files vary the numbers
 # of teeth (every tenth wheel internal), the rack shift, the module, the helix
-# angle and the backlash, so that no two are alike. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch]
+# angle and the backlash, so that no two are alike. Beside each format it times
+# the read floor, bench/readfloor, which opens, reads and closes the same files
+# as kelvo-batch does and computes nothing; the runs are interleaved (floor,
+# text, csv, json, ROUNDS times, 7 unless ROUNDS says otherwise) so that a
+# busy moment of the machine falls on all of them, and the ratios are taken
+# within each round. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch [PATH/TO/readfloor]]
 set -euo pipefail
 # A program named on the command line is taken from where the script was called.
 program=$(realpath -m "${1:-$(dirname "$0")/../build/batch/kelvo-batch}")
+floor=$(realpath -m "${2:-$(dirname "$program")/../bench/readfloor}")
 count=${COUNT:-10000}
+rounds=${ROUNDS:-7}
 [ -x "$program" ] || { echo "no program at $program: build first (cmake --build build)" >&2; exit 2; }
+[ -x "$floor" ] || { echo "no read floor at $floor: build it (cmake --build build --target readfloor)" >&2; exit 2; }
 
 export LC_ALL=C
 dir=$(mktemp -d)
@@ -34,12 +42,55 @@ BEGIN {
 cd "$dir"
 files=(pair*.dat)
 echo "kelvo-batch on ${#files[@]} files, $(cat "${files[@]}" | wc -c) bytes"
-TIMEFORMAT='%R'
-for format in text csv json; do
-    set +e
-    seconds=$( { time "$program" --format "$format" --cutter 25 0 "${files[@]}" > out.$format 2> err.$format; } 2>&1 )
-    status=$?
-    set -e
-    printf '  %-5s %6s s  exit %d  %s bytes out, %d files not computed\n' "$format" "$seconds" "$status" \
-        "$(wc -c < out.$format)" "$(grep -c '^kelvo-batch: .*: [A-Z]' err.$format || true)"
+# Wall time of one run in seconds, from bash's microsecond clock.
+run() {
+    local start=$EPOCHREALTIME
+    "$@"
+    local status=$?
+    local end=$EPOCHREALTIME
+    elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    return $status
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+"$floor" "${files[@]}" > /dev/null # the files into the page cache, for every round alike
+declare -A times ratios statuses
+for ((round = 0; round < rounds; ++round)); do
+    run "$floor" "${files[@]}" > out.floor
+    floortime=$elapsed
+    times[floor]+="$elapsed "
+    for format in text csv json; do
+        set +e
+        run "$program" --format "$format" --cutter 25 0 "${files[@]}" > out.$format 2> err.$format
+        statuses[$format]=$?
+        set -e
+        times[$format]+="$elapsed "
+        ratios[$format]+="$(awk -v t="$elapsed" -v f="$floortime" 'BEGIN { printf "%.3f", t / f }') "
+    done
 done
+printf '  %-5s %8s  (%d interleaved rounds; the read floor opens, reads and closes the same files)\n' floor \
+    "$(tr ' ' '\n' <<< "${times[floor]}" | grep . | median) s" "$rounds"
+for format in text csv json; do
+    printf '  %-5s %8s  %5s x the read floor (median of the rounds'"'"' ratios, range %s to %s)  exit %d  %s bytes out, %d files not computed\n' \
+        "$format" "$(tr ' ' '\n' <<< "${times[$format]}" | grep . | median) s" \
+        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | median)" \
+        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | sort -g | head -1)" \
+        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | sort -g | tail -1)" \
+        "${statuses[$format]}" "$(wc -c < out.$format)" "$(grep -c '^kelvo-batch: .*: [A-Z]' err.$format || true)"
+done
+# CALLGRIND=1: also the instructions per file of each format, from two counts
+# under callgrind (the first 1,001 files less the first file alone), which do
+# not depend on the load of the machine.
+if [ "${CALLGRIND:-0}" = 1 ]; then
+    command -v valgrind > /dev/null || { echo "valgrind is missing (apt-get install valgrind)" >&2; exit 2; }
+    count() {
+        valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" > /dev/null 2> callgrind.err || true
+        sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' callgrind.err
+    }
+    many=$(( ${#files[@]} > 1001 ? 1001 : ${#files[@]} ))
+    for what in floor text csv json; do
+        if [ $what = floor ]; then command=("$floor"); else command=("$program" --format $what --cutter 25 0); fi
+        one=$(count "${command[@]}" "${files[0]}")
+        all=$(count "${command[@]}" "${files[@]:0:$many}")
+        printf '  %-5s %8d instructions per file (callgrind, %d files less 1)\n' $what $(( (all - one) / (many - 1) )) "$many"
+    done
+fi
