@@ -88,7 +88,14 @@ TUserFileRead ReadUserFile(const std::string &path, std::size_t limit)
         }
         if (n == 0)
             break;
+        const bool shortRead = static_cast<std::size_t>(n) < text.size() - got;
         got += static_cast<std::size_t>(n);
+        // A regular file reads short only at its end: when that end is the
+        // size fstat gave, a second read would only return 0. A file that
+        // grew fills the spare byte and is read on; one that shrank reads on
+        // to its end.
+        if (shortRead && got == static_cast<std::size_t>(status.st_size))
+            break;
     }
     if (got > limit) {
         result.Reason = TooLarge(limit, limit, true);
