@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -273,6 +274,36 @@ TNumberRead ReadNumber(std::string_view token, double &value)
     return TNumberRead::Ok;
 }
 
+// The common token, [-] digits [. digits] with at most 15 digits, ended by a
+// blank or the end: the digits as an integer below 2^53 and a power of ten up
+// to 10^15 are both exact doubles, so their quotient is the correctly rounded
+// value from_chars gives. Anything else (a plus, an exponent, more digits, no
+// number at all) returns false and goes the full way.
+bool ReadPlainNumber(std::string_view text, std::size_t &pos, double &value)
+{
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = pos;
+    const std::size_t n = text.size();
+    const bool negative = i < n && text[i] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    for (; i < n && IsDigit(text[i]); ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i < n && text[i] == '.')
+        for (++i; i < n && IsDigit(text[i]); ++i, ++count, ++decimals)
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (count == 0 || count > 15 || (i < n && !IsBlank(text[i])))
+        return false;
+    const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    pos = i;
+    return true;
+}
+
 TDataFileParse Failure(std::string error)
 {
     TDataFileParse result;
@@ -310,6 +341,10 @@ TDataFileParse ParseDataFile(std::string_view text)
             ++pos;
         if (pos == text.size())
             break;
+        if (ReadPlainNumber(text, pos, result.Items[count])) {
+            ++count;
+            continue;
+        }
         const std::size_t start = pos;
         while (pos < text.size() && !IsBlank(text[pos]))
             ++pos;

@@ -41,3 +41,8 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
 add_executable(displaynumber_tests ${CMAKE_CURRENT_SOURCE_DIR}/displaynumber_tests.cpp)
 target_link_libraries(displaynumber_tests PRIVATE kelvo_batch GTest::gtest_main)
 gtest_discover_tests(displaynumber_tests DISCOVERY_TIMEOUT 60)
+
+# The numbers of data files, read the quick way, against std::from_chars.
+add_executable(datafilenumbers_tests ${CMAKE_CURRENT_SOURCE_DIR}/datafilenumbers_tests.cpp)
+target_link_libraries(datafilenumbers_tests PRIVATE kelvo_files GTest::gtest_main)
+gtest_discover_tests(datafilenumbers_tests DISCOVERY_TIMEOUT 60)
