@@ -443,7 +443,7 @@ void AppendTextDetails(std::string &out, const TResultSet &r)
 {
     constexpr int Decimals = 6;
     constexpr std::size_t SymbolWidth = 9;
-    constexpr std::size_t NameWidth = 46;
+    constexpr std::size_t NameWidth = 50;
     constexpr std::size_t Width = 16;
     for (const TDetailGroup &group : DetailsOf(r)) {
         out += "\n  ";
@@ -456,7 +456,7 @@ void AppendTextDetails(std::string &out, const TResultSet &r)
             if (std::isfinite(row.Value))
                 AppendTableNumber(out, row.Value, false, Decimals, Width);
             else
-                AppendPadded(out, "-", Width - 1, true);
+                AppendPadded(out, "-", Width - (Decimals + 2), true); // where the units digit stands
             out += ' ';
             out += row.Unit;
             TrimLine(out);

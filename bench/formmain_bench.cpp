@@ -65,8 +65,34 @@ void StartCalculations(benchmark::State &state)
     }
 }
 
+// A press of Start with the Profile Shift window open: the run, the 201-point
+// curve, its balance point and the chart drawn again on the screen.
+void StartWithProfileShiftOpen(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    TFormMain form;
+    form.show();
+    form.ReadDataFile(WriteExample(directory));
+    form.ButtonStartCalculations->click();
+    form.ProfileShiftMain->trigger();
+    auto *chart = form.findChild<QWidget *>(QStringLiteral("ChartProfileShift"));
+    if (chart == nullptr) {
+        state.SkipWithError("no chart");
+        return;
+    }
+    form.ButtonStartCalculations->click(); // Re-Edit
+    for (auto _ : state) {
+        form.ButtonStartCalculations->click();
+        chart->repaint();
+        state.PauseTiming();
+        form.ButtonStartCalculations->click(); // Re-Edit
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(StartWithProfileShiftOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BuildMainWindow)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(StartCalculations)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -43,8 +43,8 @@ TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearR
              {"dNf", "Start of active profile diameter", l.StartOfActiveProfileDiameter, Mm},
              {"dFf", "Root form diameter", l.RootFormDiameter, Mm, RootFormNote(g, l)},
              {"ρfP,max", "Largest tip radius of the basic rack", l.MaximumRackTipRadius, Mm},
-             {"xmin", "Smallest rack shift without undercut", l.SmallestShiftWithoutUndercut, None,
-              std::isfinite(l.SmallestShiftWithoutUndercut) ? nullptr : "not cut by a rack"}}};
+             {"xmin", "Least rack shift without undercut", l.SmallestShiftWithoutUndercut, None,
+              std::isfinite(l.SmallestShiftWithoutUndercut) ? nullptr : "internal wheel"}}};
 }
 
 TDetailGroup RootGroup(const char *title, const TGearResult &g)
@@ -77,7 +77,7 @@ TDetailGroup Iso6336Group(const char *title, const TIso6336Gear &iso)
 {
     // The model leaves a value empty only where an internal wheel makes it not
     // comparable; its reason says why at length, too long for a row.
-    const char *note = iso.NotComparableReason != nullptr ? "internal wheel: not comparable" : nullptr;
+    const char *note = iso.NotComparableReason != nullptr ? "not comparable" : nullptr;
     const auto value = [](const std::optional<double> &v) {
         return v.value_or(std::numeric_limits<double>::quiet_NaN());
     };

@@ -44,7 +44,7 @@ TFormDetails::TFormDetails(QWidget *owner)
     setObjectName(QStringLiteral("FormDetails"));
     setWindowTitle(QStringLiteral("Details"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(560, 680);
+    resize(640, 680);
 
     LabelWarnings->setObjectName(QStringLiteral("LabelWarnings"));
     LabelWarnings->setWordWrap(true);

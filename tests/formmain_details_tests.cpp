@@ -223,7 +223,7 @@ private slots:
                 const auto [quantity, shown] = RowNamed(group, name);
                 // Shown as the other intermediate values; not comparable: a dash and why.
                 const QString expectedName =
-                    row.Value ? name : name + QStringLiteral(" (internal wheel: not comparable)");
+                    row.Value ? name : name + QStringLiteral(" (not comparable)");
                 QCOMPARE(quantity, expectedName);
                 QCOMPARE(shown, row.Value ? TFormDetails::FormatDetail(*row.Value) : QStringLiteral("\u2013"));
                 // Copied in full, or empty when not comparable.
