@@ -2,38 +2,13 @@
 // which runs the transverse values, both gears' geometry, the arrangement and
 // both tooth-root factors.
 #include "bench/allocations.h"
+#include "bench/examples.h"
 #include "gear/calculation.h"
 #include "gear/profileshift.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TInputSet Example(double betaDegrees, double z2, double b2, double backlash)
-{
-    TInputSet input;
-    input.NormalModule = 2;
-    input.NormalPressureAngle = DegreesToRadians(20);
-    input.HelixAngle = DegreesToRadians(betaDegrees);
-    for (TGearInput *gear : {&input.Pinion, &input.Wheel}) {
-        gear->RackShiftCoefficient = 0;
-        gear->Tip = TEntered::Second;
-        gear->Addendum = 2;
-        gear->Root = TEntered::Second;
-        gear->Deddendum = 2.5;
-        gear->RootFilletRadius = 0.76;
-        gear->ResidualFilletUndercut = 0;
-    }
-    input.Pinion.NumberOfTeeth = 20;
-    input.Pinion.Facewidth = 20;
-    input.Wheel.NumberOfTeeth = z2;
-    input.Wheel.Facewidth = b2;
-    input.Wheel.NumberOfTeethCutter = 25;
-    input.Wheel.RackShiftCoefficientCutter = 0;
-    input.Arrangement = TEntered::Second;
-    input.NormalBaseBacklash = backlash;
-    return input;
-}
 
 void Run(benchmark::State &state, const TInputSet &input)
 {
@@ -49,14 +24,14 @@ void Run(benchmark::State &state, const TInputSet &input)
 
 // The helical pair with a normal base backlash of 0.1 mm, and the spur pair
 // with an internal wheel of 60 teeth and a 25-tooth cutter.
-void HelicalExternalPair(benchmark::State &state) { Run(state, Example(15, 40, 25, 0.1)); }
-void SpurInternalWheel(benchmark::State &state) { Run(state, Example(0, -60, 20, 0)); }
+void HelicalExternalPair(benchmark::State &state) { Run(state, HelicalExample()); }
+void SpurInternalWheel(benchmark::State &state) { Run(state, InternalExample()); }
 
 // The profile-shift chart's work after a run: the 201-point curve of the
 // helical pair over x1 = -1 ... 1.5, and its balance point.
 void ProfileShiftCurveOfTheHelicalPair(benchmark::State &state)
 {
-    const TInputSet input = Example(15, 40, 25, 0.1);
+    const TInputSet input = HelicalExample();
     for (auto _ : state) {
         const TShiftCurve curve = ProfileShiftCurve(input);
         benchmark::DoNotOptimize(curve.Points.back().Pinion[0]);
@@ -64,7 +39,7 @@ void ProfileShiftCurveOfTheHelicalPair(benchmark::State &state)
 }
 void ProfileShiftCurveAndBalance(benchmark::State &state)
 {
-    const TInputSet input = Example(15, 40, 25, 0.1);
+    const TInputSet input = HelicalExample();
     for (auto _ : state) {
         const TShiftCurve curve = ProfileShiftCurve(input);
         benchmark::DoNotOptimize(BalanceOnCurve(input, curve, TShiftFigure::RootStress));
