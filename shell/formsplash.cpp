@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -53,15 +54,19 @@ TFormSplash::~TFormSplash()
 void TFormSplash::ShowAndPaint()
 {
     show();
-    QWindow *window = windowHandle();
+    // On a machine slow enough, the timer closes and destroys the splash
+    // while it waits here.
+    const QPointer<TFormSplash> self(this);
+    const QPointer<QWindow> window = windowHandle();
     QElapsedTimer waited;
     waited.start();
     while (window && !window->isExposed() && waited.elapsed() < ExposeWaitMilliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!window->isExposed())
+        if (window && !window->isExposed())
             QThread::msleep(2);
     }
-    repaint();
+    if (self)
+        repaint();
 }
 
 void TFormSplash::TimerSplashTimer()

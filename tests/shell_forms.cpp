@@ -171,6 +171,19 @@ private slots:
         QVERIFY(!logo->autoFillBackground());
     }
 
+    // On a machine slow enough, the splash's time runs out before the window
+    // system has shown it: it closes and is gone while ShowAndPaint waits,
+    // which must then leave it alone.
+    void splashTimeOverBeforeShown()
+    {
+        FormSplash = new TFormSplash(nullptr);
+        const QPointer<TFormSplash> splash = FormSplash;
+        splash->TimerSplash->setInterval(0);
+        splash->ShowAndPaint();
+        QTRY_VERIFY(splash.isNull());
+        QVERIFY(FormSplash == nullptr);
+    }
+
     void splashWindow()
     {
         FormSplash = new TFormSplash(nullptr);
