@@ -52,7 +52,7 @@ TAboutControls::TAboutControls(QWidget *parent)
     ImageVoskLogo->setObjectName(QStringLiteral("ImageVoskLogo"));
     ImageVoskLogo->setGeometry(16, 16, 100, 100);
     ImageVoskLogo->setScaledContents(true);
-    ImageVoskLogo->setPixmap(TLogo::Picture());
+    ImageVoskLogo->setPixmap(TLogo::Picture(parent->devicePixelRatio()));
 }
 
 void TAboutControls::SetProgramStrings()

@@ -1,36 +1,31 @@
 #include "shell/logo.h"
 
-#include <QString>
+#include "shell/logopixels.h"
 
-// Outside any namespace: the resource initialiser must be found by its plain name.
-static void InitShellResources()
-{
-    // The resources live in a static library; nothing would reference them
-    // and the linker would drop them without this call.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(kelvo_shell);
-        return true;
-    }();
-    (void)done;
-}
+#include <QImage>
+
+#include <iterator>
 
 namespace {
-constexpr int IconSizes[] = {48, 64, 128, 256};
-
-QString LogoPath(int size) { return QStringLiteral(":/kelvo/logo-%1.png").arg(size); }
+// The pixels are used where they lie, without a copy.
+QPixmap Pixmap(const TLogoPixels &pixels)
+{
+    const QImage image(reinterpret_cast<const uchar *>(pixels.Pixels), pixels.Width, pixels.Height,
+                       pixels.Width * int(sizeof *pixels.Pixels),
+                       pixels.Alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return QPixmap::fromImage(image);
+}
 }
 
-QPixmap TLogo::Picture()
+QPixmap TLogo::Picture(qreal devicePixelRatio)
 {
-    InitShellResources();
-    return QPixmap(LogoPath(256));
+    return Pixmap(devicePixelRatio == 1 ? LogoPicturePixels : LogoIconPixels[std::size(LogoIconPixels) - 1]);
 }
 
 QIcon TLogo::Icon()
 {
-    InitShellResources();
     QIcon icon;
-    for (const int size : IconSizes)
-        icon.addFile(LogoPath(size), QSize(size, size));
+    for (const TLogoPixels &pixels : LogoIconPixels)
+        icon.addPixmap(Pixmap(pixels));
     return icon;
 }

@@ -11,6 +11,8 @@ if(KELVO_GUI)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000"
       TIMEOUT 120)
+    # The logo's PNGs, which the program no longer decodes itself, to compare its pixels with.
+    target_compile_definitions(${name}_tests PRIVATE KELVO_LOGO_DIR="${PROJECT_SOURCE_DIR}/shell/resources")
   endforeach()
 
   # The exception tests throw through Qt's own frames, which are built without

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +61,22 @@ private slots:
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QStringLiteral("no %1 px icon").arg(size)));
         QWidget window;
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
+    }
+
+    // The icon's pixels are compiled into the program: each size must be the
+    // pixmap that decoding its PNG gives, format and every pixel.
+    void iconIsTheDecodedPngs()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        for (const int size : {48, 64, 128, 256}) {
+            const QImage decoded =
+                QPixmap(QStringLiteral(KELVO_LOGO_DIR "/kelvo-calculator-%1.png").arg(size)).toImage();
+            QVERIFY2(!decoded.isNull(), "cannot read the logo's PNG");
+            const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(shown.size(), QSize(size, size));
+            QCOMPARE(shown.format(), decoded.format());
+            QVERIFY2(shown == decoded, qPrintable(QStringLiteral("the %1 px icon differs from its PNG").arg(size)));
+        }
     }
 
     void fontStandIns_data()

@@ -10,8 +10,10 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -169,6 +171,37 @@ private slots:
         QVERIFY(!logo->pixmap().isNull());
         QVERIFY(logo->pixmap().hasAlphaChannel());
         QVERIFY(!logo->autoFillBackground());
+    }
+
+    // The logo is drawn from pixels compiled into the program, already scaled
+    // to its 100 x 100: it must look exactly as the 256-pixel PNG scaled by
+    // the label itself.
+    void logoAsTheScaledPng_data()
+    {
+        QTest::addColumn<TWindowKind>("kind");
+        QTest::newRow("splash") << TWindowKind::Splash;
+        QTest::newRow("about") << TWindowKind::About;
+    }
+
+    void logoAsTheScaledPng()
+    {
+        QFETCH(TWindowKind, kind);
+        QMainWindow owner;
+        const auto window = MakeWindow(kind, &owner);
+        auto *logo = ControlArea(window.get())->findChild<QLabel *>("ImageVoskLogo");
+        QVERIFY(logo);
+        // A child like the logo, so that neither grab draws a window background.
+        QWidget holder;
+        QLabel scaled(&holder);
+        scaled.setGeometry(logo->geometry());
+        scaled.setScaledContents(true);
+        const QPixmap png(QStringLiteral(KELVO_LOGO_DIR "/kelvo-calculator-256.png"));
+        QVERIFY2(!png.isNull(), "cannot read the logo's PNG");
+        scaled.setPixmap(png);
+        const QImage expected = scaled.grab().toImage();
+        const QImage shown = logo->grab().toImage();
+        QCOMPARE(shown.size(), QSize(100, 100));
+        QVERIFY2(shown == expected, "the logo differs from the PNG scaled by a label");
     }
 
     // On a machine slow enough, the splash's time runs out before the window
