@@ -5,6 +5,7 @@
 #include "main/formdetails.h"
 #include "main/formprofileshift.h"
 #include "main/formtoothroot.h"
+#include "main/groupboxstyle.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
 #include "main/numbertext.h"
@@ -80,7 +81,7 @@ void TFormMain::SetState(QWidget *carrier, const QColor &colour)
 
 // The locked inputs of results mode stay legible: values and captions are
 // drawn as in editing mode, not greyed out; state colours follow the palette.
-// Set on each control, since the style sheet stops a palette from propagating.
+// Set on each control: buttons take the desktop's palette, the others this one.
 void TFormMain::ApplyPalette()
 {
     // From the window's palette as the desktop gives it now, not from the
@@ -264,13 +265,6 @@ void TFormMain::CreateControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    // Captions on the frame line, as the layout of the groups assumes.
-    // A style sheet takes over the fonts of the widgets below it, so they are set here too.
-    client->setStyleSheet(QStringLiteral(
-        "* { font-family: \"Tahoma\"; font-size: 11px; }"
-        "#CheckBoxInternalWheel, #RadioButtonCenterDistance { font-family: \"ＭＳ Ｐゴシック\"; font-size: 12px; }"
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0px; }"));
     setCentralWidget(client);
 
     // Basic rack
@@ -395,6 +389,15 @@ void TFormMain::CreateControls()
         AddLabel(GroupBoxResultsWheel, wheelLabel.constData(), captions[row], 12, top);
         *wheel[row] = AddPanel(GroupBoxResultsWheel, wheelPanels[row], 235, top);
     }
+
+    // These two were designed in another font; every other control takes the window's.
+    for (QWidget *control : std::initializer_list<QWidget *>{CheckBoxInternalWheel, RadioButtonCenterDistance})
+        control->setFont(PixelFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
+    // Captions on the frame line, as the layout of the groups assumes.
+    auto *groupBoxStyle = new TGroupBoxStyle;
+    groupBoxStyle->setParent(client);
+    for (QGroupBox *box : client->findChildren<QGroupBox *>())
+        box->setStyle(groupBoxStyle);
 
     // Labels and group boxes never take the focus; buttons do on every platform.
     for (QRadioButton *radio : findChildren<QRadioButton *>()) {
