@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
-          xvfb openbox x11-utils xdotool poppler-utils valgrind libxcb-damage0-dev
+          xvfb openbox x11-utils xdotool poppler-utils valgrind libxcb-damage0-dev libfontconfig-dev
           dpkg-dev lintian help2man)
 missing=()
 for p in "${packages[@]}"; do

@@ -10,9 +10,38 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+
 #include <exception>
+#include <system_error>
+#include <thread>
 
 namespace {
+// Reading the font configuration takes tens of milliseconds that need no display.
+std::jthread FontConfiguration;
+
+void ReadFontConfiguration()
+{
+    // The application object sets the process's locale meanwhile: this thread
+    // keeps to one of its own, in which fontconfig reads the same numbers
+    // (it reads them in any locale's notation).
+    const locale_t standard = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (standard != locale_t(nullptr))
+        uselocale(standard);
+    FcInit();
+    if (standard != locale_t(nullptr)) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(standard);
+    }
+}
+
+void WaitForFontConfiguration()
+{
+    if (FontConfiguration.joinable())
+        FontConfiguration.join();
+}
+
 // The windows were designed with these families; where one is missing,
 // Liberation Sans has nearly the same widths, so the layouts still fit.
 const QString StandInFamily = QStringLiteral("Liberation Sans");
@@ -49,7 +78,17 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationName(QString::fromUtf8(ApplicationTitle));
     setApplicationVersion(QString::fromUtf8(ProgramVersion));
     setWindowIcon(TLogo::Icon());
+    WaitForFontConfiguration();
     InstallFontStandIns();
+}
+
+void TApplication::ReadFontConfigurationEarly()
+{
+    // Without a thread (the system refuses one), the first font reads it as before.
+    try {
+        FontConfiguration = std::jthread(ReadFontConfiguration);
+    } catch (const std::system_error &) {
+    }
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -11,6 +11,11 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
 
+    // Has the font configuration read on a thread of its own while the
+    // application object connects to the display; call before constructing
+    // it. The first font the program uses waits for it.
+    static void ReadFontConfigurationEarly();
+
     // Delivers the event; an exception that escapes its handler is shown in
     // an error box and the program goes on.
     bool notify(QObject *receiver, QEvent *event) override;

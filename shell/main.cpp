@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
 {
     // Before anything is written: a save past the file size limit must fail and be reported, not end the program.
     IgnoreFileSizeSignal();
+    TApplication::ReadFontConfigurationEarly();
     std::unique_ptr<TApplication> application;
     int exitCode = 0;
     try {

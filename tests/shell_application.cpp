@@ -207,6 +207,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // As the program starts: the font stand-ins below are checked with the
+    // font configuration read on its own thread.
+    TApplication::ReadFontConfigurationEarly();
     TApplication application(argc, argv);
     TShellApplicationTests tests;
     return QTest::qExec(&tests, argc, argv);
