@@ -7,13 +7,12 @@
 #include <iterator>
 
 namespace {
-// The pixels are used where they lie, without a copy.
+// The pixels are used where they lie, in their format, without a copy.
 QPixmap Pixmap(const TLogoPixels &pixels)
 {
     const QImage image(reinterpret_cast<const uchar *>(pixels.Pixels), pixels.Width, pixels.Height,
-                       pixels.Width * int(sizeof *pixels.Pixels),
-                       pixels.Alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return QPixmap::fromImage(image);
+                       pixels.Width * int(sizeof *pixels.Pixels), pixels.Format);
+    return QPixmap::fromImage(image, Qt::NoFormatConversion);
 }
 }
 

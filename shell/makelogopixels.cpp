@@ -5,8 +5,9 @@
 //
 // The icons in the order given; the picture is the last (largest) icon scaled
 // to PICTURE-SIDE square. Pixels are converted as QPixmap converts a decoded
-// image, and scaled as QLabel scales its pixmap, so that the program shows
-// the same pixels as when it decoded the PNGs itself.
+// image (and an icon back as the window system's icon property takes it), and
+// scaled as QLabel scales its pixmap, so that the program shows the same
+// pixels as when it decoded the PNGs itself.
 
 #include <QFile>
 #include <QImage>
@@ -55,9 +56,18 @@ std::string Array(const QImage &image, int index)
 
 std::string Entry(const QImage &image, int index)
 {
-    return "{" + std::to_string(image.width()) + ", " + std::to_string(image.height()) + ", " +
-           (image.format() == QImage::Format_ARGB32_Premultiplied ? "true" : "false") + ", Pixels" +
+    const char *format = image.format() == QImage::Format_ARGB32_Premultiplied ? "QImage::Format_ARGB32_Premultiplied"
+                         : image.format() == QImage::Format_ARGB32             ? "QImage::Format_ARGB32"
+                                                                               : "QImage::Format_RGB32";
+    return "{" + std::to_string(image.width()) + ", " + std::to_string(image.height()) + ", " + format + ", Pixels" +
            std::to_string(index) + "}";
+}
+
+// What the window system receives of an icon: the pixmap's pixels converted to
+// plain ARGB32 (RGB32 stays).
+QImage AsWindowSystemGetsIt(const QImage &held)
+{
+    return held.format() == QImage::Format_ARGB32_Premultiplied ? held.convertToFormat(QImage::Format_ARGB32) : held;
 }
 
 } // namespace
@@ -76,8 +86,9 @@ int main(int argc, char *argv[])
         if (decoded.isNull())
             Fail(std::string("cannot read ") + argv[i]);
         const QImage held = AsPixmapHoldsIt(decoded);
-        arrays += Array(held, index);
-        icons += (icons.empty() ? "" : ", ") + Entry(held, index);
+        const QImage sent = AsWindowSystemGetsIt(held);
+        arrays += Array(sent, index);
+        icons += (icons.empty() ? "" : ", ") + Entry(sent, index);
         largest = held;
     }
     const QImage picture = AsPixmapHoldsIt(largest.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

@@ -63,8 +63,9 @@ private slots:
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
     }
 
-    // The icon's pixels are compiled into the program: each size must be the
-    // pixmap that decoding its PNG gives, format and every pixel.
+    // The icon's pixels are compiled into the program: each size must give
+    // the window system, and any painter, the pixels that decoding its PNG
+    // gives.
     void iconIsTheDecodedPngs()
     {
         const QIcon icon = QApplication::windowIcon();
@@ -74,8 +75,11 @@ private slots:
             QVERIFY2(!decoded.isNull(), "cannot read the logo's PNG");
             const QImage shown = icon.pixmap(QSize(size, size)).toImage();
             QCOMPARE(shown.size(), QSize(size, size));
-            QCOMPARE(shown.format(), decoded.format());
-            QVERIFY2(shown == decoded, qPrintable(QStringLiteral("the %1 px icon differs from its PNG").arg(size)));
+            for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+                QVERIFY2(shown.convertToFormat(format) == decoded.convertToFormat(format),
+                         qPrintable(QStringLiteral("the %1 px icon differs from its PNG in format %2")
+                                        .arg(size)
+                                        .arg(int(format))));
         }
     }
 
