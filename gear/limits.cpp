@@ -90,7 +90,7 @@ double RootFormDiameterByCutter(const TResultSet &result, const TGearResult &gea
     return Diameter(gear.BaseDiameter / 2, roll);
 }
 
-TLimits LimitsOf(const TResultSet &result)
+TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
 {
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
@@ -117,10 +117,17 @@ TLimits LimitsOf(const TResultSet &result)
     limits.Pinion.MateTipPastTangentPoint = -roll1;
     limits.Wheel.MateTipPastTangentPoint = -roll2;
 
-    limits.Pinion.RootFormDiameter = RootFormDiameterByRack(result, pinion, false);
+    const bool all = scope == TLimitsScope::All;
+    // Past T the form circle decides nothing, and an undercut one is dear.
+    limits.Pinion.RootFormDiameter =
+        all || roll1 >= 0 ? RootFormDiameterByRack(result, pinion, false) : NotANumber;
     limits.Wheel.RootFormDiameter =
-        internal ? RootFormDiameterByCutter(result, wheel, wheel.NumberOfTeethCutter, wheel.RackShiftCoefficientCutter)
-                 : RootFormDiameterByRack(result, wheel, true);
+        !all && roll2 < 0 ? NotANumber
+        : internal        ? RootFormDiameterByCutter(result, wheel, wheel.NumberOfTeethCutter,
+                                                     wheel.RackShiftCoefficientCutter)
+                          : RootFormDiameterByRack(result, wheel, true);
+    if (!all)
+        return limits;
 
     const double cosAn = std::cos(an);
     const double sinAt = std::sin(at);

@@ -44,14 +44,14 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
     const TGearPairResult &pair = result.GearPair;
     const double mn = rack.NormalModule;
     const TGearOf gears[] = {{"pinion", result.Pinion}, {"wheel", result.Wheel}};
-    const TLimits limits = LimitsOf(result);
+    const TLimits limits = LimitsOf(result, TLimitsScope::Meshing);
     const TGearLimits *gearLimits[] = {&limits.Pinion, &limits.Wheel};
 
     // Can the pair be assembled, meshed and made at all: these come first.
     // The arccosine of the arrangement leaves a rounding error of a few
     // 1e-15 mm on a backlash that is 0.
     if (pair.NormalBaseBacklash < -1e-9 * mn) {
-        const double a0 = limits.GearPair.CenterDistanceAtZeroBacklash;
+        const double a0 = LimitsOf(result).GearPair.CenterDistanceAtZeroBacklash;
         warn("negative-backlash", "pair",
              "The normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
                  " is negative: the flanks overlap and the pair cannot be assembled at the centre distance a = " +
