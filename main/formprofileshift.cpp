@@ -248,6 +248,9 @@ void TFormProfileShift::Redraw()
             lower->append(from, low);
             lower->append(to, low);
             auto *area = new QAreaSeries(upper, lower);
+            // The area does not own its boundaries: they go with it.
+            upper->setParent(area);
+            lower->setParent(area);
             area->setName(QString::fromUtf8(WarningCaptions[k]));
             QColor fill = shades[k];
             fill.setAlpha(patterns[k] == Qt::SolidPattern ? (dark ? 70 : 50) : 200);
