@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 TBasicRack BasicRack;
 TGear Pinion(BasicRack);
@@ -106,6 +108,10 @@ QFont PixelFont(const QString &family, int pixels)
     font.setPixelSize(pixels);
     return font;
 }
+
+// The window's font, which every control takes but two, designed in the other.
+QFont WindowFont() { return PixelFont(QStringLiteral("Tahoma"), 11); }
+QFont OtherFont() { return PixelFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12); }
 
 template <class T> T *Place(T *widget, const char *name, int left, int top, int width, int height)
 {
@@ -232,12 +238,34 @@ std::optional<double> TFormMain::ParseValue(const QString &text)
     return value;
 }
 
+std::vector<QFont> TFormMain::DrawnFonts()
+{
+    std::vector<QFont> fonts;
+    for (const QFont &font : {WindowFont(), OtherFont()})
+        for (const TFieldState state : {TFieldState::Entered, TFieldState::ToBeEntered, TFieldState::NotRequired})
+            fonts.push_back(StateFont(state, font));
+    return fonts;
+}
+
+std::function<bool()> TFormMain::FontPreparation()
+{
+    // With the glyphs of the captions' letters, digits and signs.
+    auto fonts = std::make_shared<std::vector<QFont>>(DrawnFonts());
+    return [fonts, next = std::size_t(0)]() mutable {
+        if (next == fonts->size())
+            return false;
+        QFontMetrics(fonts->at(next++))
+            .horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ().,:-"));
+        return true;
+    };
+}
+
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Kelvo Calculator"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    setFont(WindowFont());
     CreateControls();
     CreateMenu();
     CreateFieldTable();
@@ -392,7 +420,7 @@ void TFormMain::CreateControls()
 
     // These two were designed in another font; every other control takes the window's.
     for (QWidget *control : std::initializer_list<QWidget *>{CheckBoxInternalWheel, RadioButtonCenterDistance})
-        control->setFont(PixelFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 12));
+        control->setFont(OtherFont());
     // Captions on the frame line, as the layout of the groups assumes.
     auto *groupBoxStyle = new TGroupBoxStyle;
     groupBoxStyle->setParent(client);

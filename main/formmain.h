@@ -83,6 +83,13 @@ public:
     // A number in the user's notation, or nothing for a text that is not one.
     static std::optional<double> ParseValue(const QString &text);
 
+    // The fonts the window's controls are drawn in: its own and the one two
+    // controls were designed in, each in the shapes of the three field states.
+    static std::vector<QFont> DrawnFonts();
+    // Readies those fonts, one a call, for a start that has time to spare
+    // before the window is built; false once all are.
+    static std::function<bool()> FontPreparation();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -51,19 +51,23 @@ TFormSplash::~TFormSplash()
         FormSplash = nullptr;
 }
 
-void TFormSplash::ShowAndPaint()
+void TFormSplash::ShowAndPaint(const std::function<bool()> &spareTime)
 {
     show();
     // On a machine slow enough, the timer closes and destroys the splash
     // while it waits here.
     const QPointer<TFormSplash> self(this);
     const QPointer<QWindow> window = windowHandle();
+    bool spare = bool(spareTime);
     QElapsedTimer waited;
     waited.start();
     while (window && !window->isExposed() && waited.elapsed() < ExposeWaitMilliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (window && !window->isExposed())
-            QThread::msleep(2);
+        if (window && !window->isExposed()) {
+            spare = spare && spareTime();
+            if (!spare)
+                QThread::msleep(2);
+        }
     }
     if (self)
         repaint();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QTimer;
 
@@ -18,8 +20,10 @@ public:
 
     // Shows the window and paints it before returning, even where the window
     // system maps windows asynchronously; the program's start may keep the
-    // event loop busy for a while after this.
-    void ShowAndPaint();
+    // event loop busy for a while after this. While the window system has not
+    // yet shown it, spareTime is called for a short piece of work at a time,
+    // until it returns false.
+    void ShowAndPaint(const std::function<bool()> &spareTime = {});
 
     QFrame *PanelSplash;
     TAboutControls Controls;

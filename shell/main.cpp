@@ -14,7 +14,8 @@ namespace {
 void Run()
 {
     FormSplash = new TFormSplash(nullptr);
-    FormSplash->ShowAndPaint();
+    // The main window's fonts are readied while the window system shows the splash.
+    FormSplash->ShowAndPaint(TFormMain::FontPreparation());
 
     FormMain = new TFormMain();
     ConnectAboutWindow(FormMain);

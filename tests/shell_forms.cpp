@@ -1,6 +1,7 @@
 // The splash and About windows: their look, their lifetime and the About
 // command's windows.
 
+#include "main/formmain.h"
 #include "shell/aboutcontrols.h"
 #include "shell/application.h"
 #include "shell/formabout.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -215,6 +218,26 @@ private slots:
         splash->ShowAndPaint();
         QTRY_VERIFY(splash.isNull());
         QVERIFY(FormSplash == nullptr);
+    }
+
+    // While the window system shows the splash, the main window's fonts are
+    // readied: every font its controls are drawn in must be among them.
+    void mainWindowFontsReadied()
+    {
+        const auto prepared = TFormMain::DrawnFonts();
+        auto prepare = TFormMain::FontPreparation();
+        std::size_t calls = 0;
+        while (prepare())
+            QVERIFY(++calls <= prepared.size());
+        QCOMPARE(calls, prepared.size());
+
+        TFormMain form;
+        QList<QWidget *> controls = form.centralWidget()->findChildren<QWidget *>();
+        controls << form.menuBar();
+        for (const QWidget *control : std::as_const(controls))
+            QVERIFY2(std::find(prepared.begin(), prepared.end(), control->font()) != prepared.end(),
+                     qPrintable(QStringLiteral("%1 is drawn in %2, which is not readied")
+                                    .arg(control->objectName(), control->font().toString())));
     }
 
     void splashWindow()
