@@ -1065,7 +1065,8 @@ void TFormMain::ShowResultControls()
         FormDetails->ShowResult(LastResult);
     if (FormToothRoot)
         FormToothRoot->ShowResult(LastResult);
-    if (FormProfileShift)
+    // Its curve costs some hundred runs: a closed window gets it when it opens.
+    if (FormProfileShift && FormProfileShift->isVisible())
         FormProfileShift->ShowResult(LastResult, LastInput);
 }
 

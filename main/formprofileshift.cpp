@@ -1,6 +1,6 @@
 #include "main/formprofileshift.h"
 
-#include "main/messagebox.h"
+#include "main/exportdialog.h"
 #include "main/numbertext.h"
 #include "main/savefile.h"
 
@@ -9,9 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -473,18 +471,6 @@ bool TFormProfileShift::SavePng(const QString &path, QString &error) const
 void TFormProfileShift::Export(const QString &dialogName, const QString &suffix, const QString &filter,
                                bool (TFormProfileShift::*save)(const QString &, QString &) const)
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(dialogName);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setNameFilters({filter, QStringLiteral("All Files (*)")});
-    dialog.selectFile(QStringLiteral("profile-shift.") + suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QString error;
-    if (!(this->*save)(path, error))
-        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"),
-                           QStringLiteral("The file %1 could not be saved: %2.").arg(QDir::toNativeSeparators(path), error));
+    ExportThroughDialog(this, dialogName, suffix, filter, QStringLiteral("profile-shift.") + suffix,
+                        [this, save](const QString &path, QString &error) { return (this->*save)(path, error); });
 }

@@ -1,13 +1,11 @@
 #include "main/formtoothroot.h"
 
-#include "main/messagebox.h"
+#include "main/exportdialog.h"
 #include "main/numbertext.h"
 #include "main/savefile.h"
 #include "main/toothsvg.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLocale>
@@ -147,19 +145,11 @@ bool TFormToothRoot::SavePng(const TToothView &view, const QString &path, QStrin
 
 void TFormToothRoot::Export(const TToothView &view, bool svg)
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(svg ? QStringLiteral("SaveSvgDialog") : QStringLiteral("SavePngDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    dialog.setNameFilters({svg ? QStringLiteral("SVG drawings (*.svg)") : QStringLiteral("PNG pictures (*.png)"),
-                           QStringLiteral("All Files (*)")});
-    dialog.selectFile(view.GetTitle().toLower() + (svg ? QStringLiteral(".svg") : QStringLiteral(".png")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QString error;
-    if (!(svg ? SaveSvg(view, path, error) : SavePng(view, path, error)))
-        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"),
-                           QStringLiteral("The file %1 could not be saved: %2.").arg(QDir::toNativeSeparators(path), error));
+    const QString suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
+    ExportThroughDialog(this, svg ? QStringLiteral("SaveSvgDialog") : QStringLiteral("SavePngDialog"), suffix,
+                        svg ? QStringLiteral("SVG drawings (*.svg)") : QStringLiteral("PNG pictures (*.png)"),
+                        view.GetTitle().toLower() + QLatin1Char('.') + suffix,
+                        [&view, svg](const QString &path, QString &error) {
+                            return svg ? SaveSvg(view, path, error) : SavePng(view, path, error);
+                        });
 }
