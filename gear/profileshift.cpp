@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -63,7 +64,11 @@ TInputSet WithRackShifts(const TInputSet &input, double x1, double x2)
     return shifted;
 }
 
-TShiftPoint ShiftPointAt(const TInputSet &input, double x1)
+namespace {
+
+// The figures of both gears at x1, with the warning codes or without (a
+// bisection needs only the figures).
+TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
 {
     TShiftPoint point;
     point.X1 = x1;
@@ -79,12 +84,18 @@ TShiftPoint ShiftPointAt(const TInputSet &input, double x1)
         point.Pinion[i] = ShiftFigureOf(result.Pinion, ShiftFigures[i]);
         point.Wheel[i] = ShiftFigureOf(result.Wheel, ShiftFigures[i]);
     }
-    for (const TWarning &warning : CheckValidity(result))
+    if (!warnings)
+        return point;
+    for (const TWarningCode &warning : ValidityCodes(result))
         for (std::size_t i = 0; i < ShiftWarningCodes.size(); ++i)
-            if (warning.Code == ShiftWarningCodes[i])
+            if (std::strcmp(warning.Code, ShiftWarningCodes[i]) == 0)
                 point.Warnings |= 1u << i;
     return point;
 }
+
+} // namespace
+
+TShiftPoint ShiftPointAt(const TInputSet &input, double x1) { return PointAt(input, x1, true); }
 
 TShiftCurve ProfileShiftCurve(const TInputSet &input, int points, double from, double to)
 {
@@ -149,7 +160,7 @@ std::optional<TShiftBalance> BalanceOnCurve(const TInputSet &input, const TShift
     const bool risingAtA = Difference(*left, figure) < Difference(*right, figure);
     while (b - a > 2 * Precision) {
         const double middle = 0.5 * (a + b);
-        const TShiftPoint p = ShiftPointAt(input, middle);
+        const TShiftPoint p = PointAt(input, middle, false);
         if (!p.Ok)
             return std::nullopt;
         const double d = Difference(p, figure);

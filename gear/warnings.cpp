@@ -32,14 +32,13 @@ struct TGearOf
     const TGearResult &Gear;
 };
 
-} // namespace
-
-std::vector<TWarning> CheckValidity(const TResultSet &result)
+// Every check in the order of the codes; report(code, gear, message) gets
+// the message as a callable, so that a caller wanting only the codes (a
+// profile-shift curve, at each of its points) never builds the texts.
+template <class Report>
+void Check(const TResultSet &result, Report &&report)
 {
-    std::vector<TWarning> warnings;
-    const auto warn = [&warnings](const char *code, const char *gear, std::string message) {
-        warnings.push_back({code, gear, std::move(message)});
-    };
+    const auto warn = [&report](const char *code, const char *gear, auto message) { report(code, gear, message); };
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
     const double mn = rack.NormalModule;
@@ -51,12 +50,13 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
     // The arccosine of the arrangement leaves a rounding error of a few
     // 1e-15 mm on a backlash that is 0.
     if (pair.NormalBaseBacklash < -1e-9 * mn) {
-        const double a0 = LimitsOf(result).GearPair.CenterDistanceAtZeroBacklash;
-        warn("negative-backlash", "pair",
-             "The normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
-                 " is negative: the flanks overlap and the pair cannot be assembled at the centre distance a = " +
-                 Mm(pair.CenterDistance) +
-                 (std::isfinite(a0) ? "; the backlash is zero at a = " + Mm(a0) + "." : "."));
+        warn("negative-backlash", "pair", [&] {
+            const double a0 = LimitsOf(result).GearPair.CenterDistanceAtZeroBacklash;
+            return "The normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
+                   " is negative: the flanks overlap and the pair cannot be assembled at the centre distance a = " +
+                   Mm(pair.CenterDistance) +
+                   (std::isfinite(a0) ? "; the backlash is zero at a = " + Mm(a0) + "." : ".");
+        });
     }
 
     for (std::size_t i = 0; i < 2; ++i) {
@@ -68,37 +68,41 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
         // lies outside its form circle.
         const bool inside = gear.NumberOfTeeth < 0;
         if (l.MateTipPastTangentPoint > 0)
-            warn("interference", name,
-                 std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
-                     " of the " + name + "'s base circle on the line of action by " +
-                     Mm(l.MateTipPastTangentPoint) + ": it cuts into the " + name +
-                     "'s root fillet (meshing interference); the factors assume an involute flank there.");
+            warn("interference", name, [&] {
+                return std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
+                       " of the " + name + "'s base circle on the line of action by " +
+                       Mm(l.MateTipPastTangentPoint) + ": it cuts into the " + name +
+                       "'s root fillet (meshing interference); the factors assume an involute flank there.";
+            });
         else if (inside ? dNf > dFf : dNf < dFf)
-            warn("interference", name,
-                 std::string("The tip of the ") + mate + " meets the " + name +
-                     "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
-                     (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(dFf) +
-                     " (meshing interference).");
+            warn("interference", name, [&] {
+                return std::string("The tip of the ") + mate + " meets the " + name +
+                       "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
+                       (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(dFf) +
+                       " (meshing interference).";
+            });
     }
 
     for (std::size_t i = 0; i < 2; ++i) {
         const auto &[name, gear] = gears[i];
         if (gear.ToothRoot.AuxiliaryE < 0)
-            warn("rack-tip-radius", name, RackTipRadiusMessage(result, i == 1));
+            warn("rack-tip-radius", name, [&] { return RackTipRadiusMessage(result, i == 1); });
     }
 
     for (const auto &[name, gear] : gears)
         if (gear.ResidualFilletUndercut < 0)
-            warn("negative-residual-undercut", name,
-                 std::string("The residual fillet undercut of the ") + name + " spr = " +
-                     Mm(gear.ResidualFilletUndercut) +
-                     " is negative: a grinding notch (more stock removed than the protuberance left) is outside "
-                     "the method, which assumes spr \u2265 0.");
+            warn("negative-residual-undercut", name, [&] {
+                return std::string("The residual fillet undercut of the ") + name + " spr = " +
+                       Mm(gear.ResidualFilletUndercut) +
+                       " is negative: a grinding notch (more stock removed than the protuberance left) is outside "
+                       "the method, which assumes spr \u2265 0.";
+            });
 
     if (pair.TransverseContactRatio < 1)
-        warn("contact-ratio", "pair",
-             "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
-                 " is below 1: the load is not transmitted continuously.");
+        warn("contact-ratio", "pair", [&] {
+            return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                   " is below 1: the load is not transmitted continuously.";
+        });
 
     for (const auto &[name, gear] : gears) {
         if (gear.NumberOfTeeth <= 0)
@@ -106,13 +110,15 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
         const double san = NormalTipThickness(result, gear);
         const double limit = 0.2 * mn;
         if (san <= 0)
-            warn("pointed-tip", name,
-                 std::string("The teeth of the ") + name + " are pointed: the normal tip thickness san = " + Mm(san) +
-                     " is not above 0 (at least 0.2 \u00B7 mn = " + Mm(limit) + " is usual).");
+            warn("pointed-tip", name, [&] {
+                return std::string("The teeth of the ") + name + " are pointed: the normal tip thickness san = " + Mm(san) +
+                       " is not above 0 (at least 0.2 \u00B7 mn = " + Mm(limit) + " is usual).";
+            });
         else if (san < limit)
-            warn("pointed-tip", name,
-                 std::string("The normal tip thickness of the ") + name + " san = " + Mm(san) +
-                     " is below 0.2 \u00B7 mn = " + Mm(limit) + ".");
+            warn("pointed-tip", name, [&] {
+                return std::string("The normal tip thickness of the ") + name + " san = " + Mm(san) +
+                       " is below 0.2 \u00B7 mn = " + Mm(limit) + ".";
+            });
     }
 
     for (const auto &[name, gear] : gears) {
@@ -123,24 +129,27 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
                              gear.ReferenceDiameter / 2 * sinAt * sinAt;
         const double shift = gear.RackShiftCoefficient * mn;
         if (shift < limit)
-            warn("undercut", name,
-                 std::string("The ") + name + " is undercut by the rack: the rack shift x \u00B7 mn = " + Mm(shift) +
-                     " is below the " + Mm(limit) + " that avoids undercut.");
+            warn("undercut", name, [&] {
+                return std::string("The ") + name + " is undercut by the rack: the rack shift x \u00B7 mn = " + Mm(shift) +
+                       " is below the " + Mm(limit) + " that avoids undercut.";
+            });
     }
 
     for (const auto &[name, gear] : gears) {
         const double qs = gear.ToothRoot.NotchParameter;
         if (!(qs >= 1 && qs < 8))
-            warn("stress-correction-range", name,
-                 std::string("The notch parameter of the ") + name + " qs = " + Number(qs) +
-                     " is outside 1 \u2264 qs < 8, the range of the stress correction formula.");
+            warn("stress-correction-range", name, [&] {
+                return std::string("The notch parameter of the ") + name + " qs = " + Number(qs) +
+                       " is outside 1 \u2264 qs < 8, the range of the stress correction formula.";
+            });
     }
 
     const double beta = RadiansToDegrees(std::fabs(rack.HelixAngle));
     if (beta > 30)
-        warn("helix-angle-range", "pair",
-             "The helix angle \u03B2 = " + Number(beta) +
-                 "\u00B0 is above 30\u00B0: the helix angle factor is used beyond the range of its formula.");
+        warn("helix-angle-range", "pair", [&] {
+            return "The helix angle \u03B2 = " + Number(beta) +
+                   "\u00B0 is above 30\u00B0: the helix angle factor is used beyond the range of its formula.";
+        });
 
     const double a = pair.CenterDistance;
     const bool internal = result.Wheel.NumberOfTeeth < 0;
@@ -155,21 +164,43 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
     for (const auto &c : clearances) {
         const double limit = 0.1 * mn;
         if (c.Clearance <= 0)
-            warn("tip-clearance", c.Tip,
-                 std::string("The tip of the ") + c.Tip + " touches the root of the " + c.Root +
-                     ": the tip clearance is " + Mm(c.Clearance) + " (at least 0.1 \u00B7 mn = " + Mm(limit) +
-                     " is needed).");
+            warn("tip-clearance", c.Tip, [&] {
+                return std::string("The tip of the ") + c.Tip + " touches the root of the " + c.Root +
+                       ": the tip clearance is " + Mm(c.Clearance) + " (at least 0.1 \u00B7 mn = " + Mm(limit) +
+                       " is needed).";
+            });
         else if (c.Clearance < limit)
-            warn("tip-clearance", c.Tip,
-                 std::string("The tip clearance between the tip of the ") + c.Tip + " and the root of the " + c.Root +
-                     " is " + Mm(c.Clearance) + ", below 0.1 \u00B7 mn = " + Mm(limit) + ".");
+            warn("tip-clearance", c.Tip, [&] {
+                return std::string("The tip clearance between the tip of the ") + c.Tip + " and the root of the " + c.Root +
+                       " is " + Mm(c.Clearance) + ", below 0.1 \u00B7 mn = " + Mm(limit) + ".";
+            });
     }
 
     if (pair.VirtualContactRatio >= 2)
-        warn("virtual-contact-ratio", "pair",
-             "The virtual contact ratio \u03B5\u03B1n = " + Number(pair.VirtualContactRatio) +
-                 " is 2 or more: the load point of the method assumes \u03B5\u03B1n < 2.");
+        warn("virtual-contact-ratio", "pair", [&] {
+            return "The virtual contact ratio \u03B5\u03B1n = " + Number(pair.VirtualContactRatio) +
+                   " is 2 or more: the load point of the method assumes \u03B5\u03B1n < 2.";
+        });
+}
+
+} // namespace
+
+std::vector<TWarning> CheckValidity(const TResultSet &result)
+{
+    std::vector<TWarning> warnings;
+    Check(result, [&warnings](const char *code, const char *gear, const auto &message) {
+        warnings.push_back({code, gear, message()});
+    });
     return warnings;
+}
+
+TWarningCodes ValidityCodes(const TResultSet &result)
+{
+    TWarningCodes codes;
+    Check(result, [&codes](const char *code, const char *gear, const auto &) {
+        codes.Items[codes.Size++] = {code, gear};
+    });
+    return codes;
 }
 
 std::string RackTipRadiusMessage(const TResultSet &result, bool wheel)

@@ -7,6 +7,8 @@
 
 #include "gear/calculation.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,26 @@ struct TWarning
 
 // In the order of the codes above, pinion before wheel.
 std::vector<TWarning> CheckValidity(const TResultSet &result);
+
+struct TWarningCode
+{
+    const char *Code;
+    const char *Gear;
+};
+
+// The codes and gears of CheckValidity without their messages, in the same
+// order and with no allocation: for a curve that checks hundreds of points.
+struct TWarningCodes
+{
+    // Each check fires at most once per gear or once for the pair.
+    static constexpr std::size_t Capacity = 18;
+    std::array<TWarningCode, Capacity> Items{};
+    std::size_t Size = 0;
+
+    const TWarningCode *begin() const { return Items.data(); }
+    const TWarningCode *end() const { return Items.data() + Size; }
+};
+TWarningCodes ValidityCodes(const TResultSet &result);
 
 // The rack-tip-radius warning's message for the pinion or the wheel: also the
 // reason why its tooth cannot be drawn.

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int Records = 40000;
+int CodesUnlikeWarnings = 0;
 constexpr int Group = 100; // records per hash
 
 // splitmix64: the same numbers on every machine and library.
@@ -143,11 +144,20 @@ TRecordHash RecordHash(const TInputSet &input)
     }
     h.Add(ResultFields::GearPair, r.GearPair);
     if (ok) {
-        for (const TWarning &w : CheckValidity(r)) {
+        const std::vector<TWarning> warnings = CheckValidity(r);
+        for (const TWarning &w : warnings) {
             derived.Add(w.Code);
             derived.Add(w.Gear);
             derived.Add(w.Message);
         }
+        // The codes alone, as a profile-shift curve asks for them, must be
+        // those of the full check.
+        const TWarningCodes codes = ValidityCodes(r);
+        bool same = codes.Size == warnings.size();
+        for (std::size_t i = 0; same && i < codes.Size; ++i)
+            same = warnings[i].Code == codes.Items[i].Code && warnings[i].Gear == codes.Items[i].Gear;
+        if (!same)
+            ++CodesUnlikeWarnings;
         const TLimits l = LimitsOf(r);
         derived.Add(ResultFields::GearLimits, l.Pinion);
         derived.Add(ResultFields::GearLimits, l.Wheel);
@@ -212,5 +222,7 @@ int main(int argc, char **argv)
             ++failed;
         }
     std::printf("%d records in %zu groups: %s\n", Records, actual.size(), failed ? "some differ" : "all identical");
-    return failed ? 1 : 0;
+    if (CodesUnlikeWarnings != 0)
+        std::fprintf(stderr, "%d records: the warning codes alone differ from the full check's\n", CodesUnlikeWarnings);
+    return failed || CodesUnlikeWarnings != 0 ? 1 : 0;
 }
