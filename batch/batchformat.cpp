@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@
 namespace {
 
 bool IsUnset(double value) { return value == UnsetValue; }
+
+// The shortest text of any double at out, which has room for
+// ShortestNumberRoom characters; returns its end.
+char *WriteNumber(char *out, double value);
 
 // Degrees for an angle, the value itself otherwise.
 double Shown(double value, TQuantityKind kind) { return kind == TQuantityKind::Angle ? RadiansToDegrees(value) : value; }
@@ -160,17 +165,14 @@ constexpr std::size_t Iso6336JsonPunctuation = Iso2006Opening.size() + Iso2019Op
 class TJsonWriter
 {
 public:
-    TJsonWriter(std::string &out, std::size_t most) : Out(out)
-    {
-        const std::size_t start = out.size();
-        out.resize(start + most);
-        Next = out.data() + start;
-    }
+    // Writes into room of its own, appended to out at the end: making the
+    // room in out would fill it with zeros first.
+    TJsonWriter(std::string &out, char *room, std::size_t most) : Out(out), Room(room), End(room + most), Next(room) {}
     ~TJsonWriter()
     {
         // The room was made too small (MostJsonResults) when this fails.
-        assert(Next <= Out.data() + Out.size());
-        Out.resize(static_cast<std::size_t>(Next - Out.data()));
+        assert(Next <= End);
+        Out.append(Room, Next);
     }
     TJsonWriter(const TJsonWriter &) = delete;
     TJsonWriter &operator=(const TJsonWriter &) = delete;
@@ -187,7 +189,7 @@ public:
         if (IsUnset(value) || !std::isfinite(shown))
             Put("null");
         else
-            Next = std::to_chars(Next, Next + MostNumber, shown).ptr;
+            Next = WriteNumber(Next, shown);
     }
     // A plain number, null where the model leaves it empty; first: the field
     // opens an object, so its key has no comma.
@@ -211,11 +213,14 @@ public:
         }
     }
 
-    // The longest shortest text of a double: -2.2250738585072014e-308.
-    static constexpr std::size_t MostNumber = 24;
+    // The room WriteNumber needs (the longest shortest text of a double,
+    // -2.2250738585072014e-308, is 24 characters).
+    static constexpr std::size_t MostNumber = ShortestNumberRoom;
 
 private:
     std::string &Out;
+    char *const Room;
+    [[maybe_unused]] char *const End;
     char *Next;
 };
 
@@ -249,7 +254,8 @@ void AppendJsonIso6336(TJsonWriter &json, const TIso6336Gear &iso)
 void AppendJsonResults(std::string &out, const TResultSet &results, const TLimits *limits,
                        const TIso6336Comparison *iso)
 {
-    TJsonWriter json(out, MostJsonResults);
+    thread_local char room[MostJsonResults];
+    TJsonWriter json(out, room, sizeof room);
     json.Put(",\"BasicRack\":{");
     json.Fields(ResultFields::BasicRack, BasicRackKeys, results.BasicRack);
     const TGearLimits *gearLimits[] = {limits ? &limits->Pinion : nullptr, limits ? &limits->Wheel : nullptr};
@@ -428,13 +434,79 @@ void TrimLine(std::string &out)
     out += '\n';
 }
 
-void AppendTextRow(std::string &out, const char *label, double pinion, bool pinionComputed, double wheel,
+// A row of the main table made in one piece: the label (plain ASCII and
+// shorter than LabelWidth, so its width is its length) and one or two
+// numbers, as AppendTableNumber and TrimLine make them. False, with nothing
+// written, where a number needs the general way (an exact half, a huge value).
+bool AppendTextRowQuickly(std::string &out, std::string_view label, std::initializer_list<double> values,
+                          std::initializer_list<bool> computed)
+{
+    char row[2 + LabelWidth + 2 * 40 + 1];
+    char *p = row;
+    *p++ = ' ';
+    *p++ = ' ';
+    std::memcpy(p, label.data(), label.size());
+    p += label.size();
+    std::memset(p, ' ', LabelWidth - label.size());
+    p += LabelWidth - label.size();
+    const bool *mark = computed.begin();
+    for (const double value : values) {
+        const bool starred = *mark++;
+        if (IsUnset(value)) {
+            std::memset(p, ' ', ColumnWidth);
+            p += ColumnWidth;
+            continue;
+        }
+        // The integer part right-aligned, the decimals and the mark left-aligned.
+        constexpr std::size_t Tail = 3 + 2;
+        constexpr std::size_t Head = ColumnWidth - Tail;
+        char text[32];
+        char *end = WriteDisplayNumber3(text, value);
+        if (end == nullptr)
+            return false;
+        if (starred)
+            *end++ = '*';
+        const auto *point = static_cast<const char *>(std::memchr(text, '.', static_cast<std::size_t>(end - text)));
+        const auto integer = static_cast<std::size_t>(point - text);
+        const auto decimals = static_cast<std::size_t>(end - point);
+        if (integer < Head) {
+            std::memset(p, ' ', Head - integer);
+            p += Head - integer;
+        }
+        std::memcpy(p, text, static_cast<std::size_t>(end - text));
+        p += end - text;
+        if (decimals < Tail) {
+            std::memset(p, ' ', Tail - decimals);
+            p += Tail - decimals;
+        }
+    }
+    while (p[-1] == ' ')
+        --p;
+    *p++ = '\n';
+    out.append(row, p);
+    return true;
+}
+
+void AppendTextRow(std::string &out, std::string_view label, double pinion, bool pinionComputed, double wheel,
                    bool wheelComputed)
 {
+    if (AppendTextRowQuickly(out, label, {pinion, wheel}, {pinionComputed, wheelComputed}))
+        return;
     out += "  ";
     AppendPadded(out, label, LabelWidth);
     AppendTableNumber(out, pinion, pinionComputed);
     AppendTableNumber(out, wheel, wheelComputed);
+    TrimLine(out);
+}
+
+// A row of the pair: one number.
+void AppendTextRow(std::string &out, std::string_view label, double value, bool computed)
+{
+    if (AppendTextRowQuickly(out, label, {value}, {computed}))
+        return;
+    out += "  ";
+    AppendPadded(out, label, LabelWidth);
+    AppendTableNumber(out, value, computed);
     TrimLine(out);
 }
 
@@ -477,12 +549,16 @@ void AppendTextRecord(std::string &out, std::string_view name, const std::string
     }
     const TResultSet &r = *results;
     // Each heading ends above the last decimal of its column.
-    out += "  ";
-    out.append(LabelWidth, ' ');
-    AppendPadded(out, "Pinion", ColumnWidth - 1, true);
-    out += ' ';
-    AppendPadded(out, "Wheel", ColumnWidth - 1, true);
-    TrimLine(out);
+    static const std::string heading = [] {
+        std::string line = "  ";
+        line.append(LabelWidth, ' ');
+        AppendPadded(line, "Pinion", ColumnWidth - 1, true);
+        line += ' ';
+        AppendPadded(line, "Wheel", ColumnWidth - 1, true);
+        TrimLine(line);
+        return line;
+    }();
+    out += heading;
     AppendTextRow(out, "Tooth Form Factor (ISO 6336-3)", r.Pinion.ToothFormFactorISO, false, r.Wheel.ToothFormFactorISO,
                   false);
     AppendTextRow(out, "Tooth Form Factor (JIS B 1759)", r.Pinion.ToothFormFactorJIS, false, r.Wheel.ToothFormFactorJIS,
@@ -500,14 +576,8 @@ void AppendTextRecord(std::string &out, std::string_view name, const std::string
     AppendTextRow(out, "Root diameter (mm)", r.Pinion.RootDiameter, p.Root == second, r.Wheel.RootDiameter,
                   w.Root == second);
     AppendTextRow(out, "Deddendum (mm)", r.Pinion.Deddendum, p.Root == first, r.Wheel.Deddendum, w.Root == first);
-    out += "  ";
-    AppendPadded(out, "Center distance (mm)", LabelWidth);
-    AppendTableNumber(out, r.GearPair.CenterDistance, input->Arrangement == second);
-    TrimLine(out);
-    out += "  ";
-    AppendPadded(out, "Normal base backlash (mm)", LabelWidth);
-    AppendTableNumber(out, r.GearPair.NormalBaseBacklash, input->Arrangement == first);
-    TrimLine(out);
+    AppendTextRow(out, "Center distance (mm)", r.GearPair.CenterDistance, input->Arrangement == second);
+    AppendTextRow(out, "Normal base backlash (mm)", r.GearPair.NormalBaseBacklash, input->Arrangement == first);
     out += "  * computed\n";
     if (warnings != nullptr && !warnings->empty()) {
         out += "  warnings:\n";
@@ -631,12 +701,185 @@ void AppendDisplayNumber(std::string &out, double value, int maxDecimals)
     out.append(first, last);
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 TUint128;
+
+constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// 10^0 ... 10^21, the scales of WriteShortestNumber; 10^21 < 2^70.
+constexpr std::array<TUint128, 22> WidePowersOfTen = [] {
+    std::array<TUint128, 22> powers{};
+    TUint128 power = 1;
+    for (TUint128 &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// value < 10^8 as eight digits, leading zeros included.
+void WriteEightDigits(char *out, std::uint32_t value)
+{
+    // value / 10^6 in fixed point with 48 fraction bits, rounded up: the error
+    // stays below one step of the last pair after three times 100 (checked
+    // for every value by hand).
+    constexpr int Bits = 48;
+    constexpr std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
+    std::uint64_t t = ((std::uint64_t{1} << Bits) / 1'000'000 + 1) * value;
+    std::memcpy(out, DigitPairs + 2 * (t >> Bits), 2);
+    for (int i = 2; i < 8; i += 2) {
+        t = (t & Mask) * 100;
+        std::memcpy(out + i, DigitPairs + 2 * (t >> Bits), 2);
+    }
+}
+
+// Numbers of every kind go through to_chars where the quick way declines.
+char *WriteNumber(char *out, double value)
+{
+    if (char *end = WriteShortestNumber(out, value))
+        return end;
+    return std::to_chars(out, out + ShortestNumberRoom, value).ptr;
+}
+
+} // namespace
+
+char *WriteShortestNumber(char *out, double value)
+{
+    // value = m · 2^e exactly. Scaled by 10^k, with k the smallest power that
+    // makes the gap between neighbouring doubles more than 1, the value and
+    // the bounds of the numbers that read back to it, halfway to each
+    // neighbour, are fractions over 2^(2 - e) whose numerators fit in 128
+    // bits. The shortest text is then the multiple of the largest power of ten
+    // that lies between the bounds, the one nearest the value where there are
+    // two (the even one of a tie, as reading rounds); all of it integer work.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0 && fraction == 0) {
+        if (negative)
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    const int exponent = biased - 1075;
+    if (biased == 0 || exponent > 0 || exponent < -69)
+        return nullptr;
+    const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
+    // floor(-e · log10 2) + 1, exact for these e (78913 / 2^18 is log10 2 to 6 digits).
+    const int k = ((-exponent * 78913) >> 18) + 1;
+    const int shift = 2 - exponent;
+    const TUint128 scale = WidePowersOfTen[static_cast<std::size_t>(k)];
+    const TUint128 mask = (TUint128{1} << shift) - 1;
+    const TUint128 exact = TUint128{4 * mantissa} * scale;
+    // Below a power of two the neighbour is half as far away.
+    const TUint128 lower = exact - (fraction == 0 ? scale : 2 * scale);
+    const TUint128 upper = exact + 2 * scale;
+    // A text exactly halfway between two doubles reads back to the one of
+    // even mantissa: the bounds belong to an even one. The integers within
+    // the bounds: [first, last].
+    const bool even = (mantissa & 1) == 0;
+    std::uint64_t first = static_cast<std::uint64_t>(lower >> shift) + ((lower & mask) == 0 && even ? 0 : 1);
+    std::uint64_t last = static_cast<std::uint64_t>(upper >> shift) - ((upper & mask) == 0 && !even ? 1 : 0);
+    // The value scaled, cut to whole units of the candidates' last digit, and
+    // what was cut: its first digit, and whether all below it are zero.
+    std::uint64_t digits = static_cast<std::uint64_t>(exact >> shift);
+    const TUint128 rest = exact & mask;
+    unsigned removed = 0;
+    bool zerosBelow = rest == 0;
+    int dropped = 0;
+    for (;;) {
+        const std::uint64_t nextFirst = (first + 9) / 10;
+        const std::uint64_t nextLast = last / 10;
+        if (nextFirst > nextLast)
+            break;
+        first = nextFirst;
+        last = nextLast;
+        zerosBelow = zerosBelow && removed == 0;
+        removed = static_cast<unsigned>(digits % 10);
+        digits /= 10;
+        ++dropped;
+    }
+    // The candidates are the multiples of 10^dropped within the bounds; the
+    // nearest to the value is below or above it.
+    bool up;
+    if (dropped == 0) {
+        const TUint128 half = TUint128{1} << (shift - 1);
+        up = rest > half || (rest == half && (digits & 1) != 0);
+    } else {
+        up = removed > 5 || (removed == 5 && (!zerosBelow || (digits & 1) != 0));
+    }
+    digits += up ? 1 : 0;
+    if (digits < first || digits > last)
+        return nullptr;
+
+    // The text is made in a buffer, digits ending at Last, and copied out
+    // whole. All 18 places are written (digits < 2^57), the leading zeros
+    // then left out.
+    constexpr int Last = 40;
+    char buffer[Last + 40];
+    char *end = buffer + Last;
+    const std::uint64_t lowSixteen = digits % 10'000'000'000'000'000;
+    std::memcpy(end - 18, DigitPairs + 2 * (digits / 10'000'000'000'000'000), 2);
+    WriteEightDigits(end - 16, static_cast<std::uint32_t>(lowSixteen / 100'000'000));
+    WriteEightDigits(end - 8, static_cast<std::uint32_t>(lowSixteen % 100'000'000));
+    const int estimate = (std::bit_width(digits) * 1233) >> 12; // floor or floor - 1 of log10
+    const int count = estimate + (digits >= PowersOfTen[static_cast<std::size_t>(estimate)] ? 1 : 0);
+    char *start = end - count;
+    // The value is digits · 10^(dropped - k); its scientific exponent:
+    const int power = count - 1 + dropped - k;
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 4; // |power| < 100 here
+    const int fixedLength = power >= 0 ? (power >= count - 1 ? power + 1 : count + 1) : count + 1 - power;
+    if (fixedLength <= scientificLength) {
+        if (power < 0) {
+            for (int i = -1; i > power; --i)
+                *--start = '0';
+            *--start = '.';
+            *--start = '0';
+        } else if (power >= count - 1) {
+            for (int i = count - 1; i < power; ++i)
+                *end++ = '0';
+        } else {
+            // The decimals (at most 16) one place to the right, the point before them.
+            std::memmove(start + power + 2, start + power + 1, 16);
+            start[power + 1] = '.';
+            ++end;
+        }
+    } else {
+        start[-1] = start[0];
+        if (count > 1) {
+            start[0] = '.';
+            --start;
+        }
+        *end++ = 'e';
+        *end++ = power < 0 ? '-' : '+';
+        const int magnitude = power < 0 ? -power : power;
+        std::memcpy(end, DigitPairs + 2 * magnitude, 2);
+        end += 2;
+    }
+    if (negative)
+        *--start = '-';
+    std::memcpy(out, start, ShortestNumberRoom);
+    return out + (end - start);
+}
+
 void AppendShortestNumber(std::string &out, double value)
 {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec == std::errc())
-        out.append(buffer, end);
+    char buffer[ShortestNumberRoom];
+    out.append(buffer, WriteNumber(buffer, value));
 }
 
 void AppendBatchHeader(const TBatchOptions &options, std::string &out)

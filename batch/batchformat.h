@@ -77,5 +77,14 @@ void AppendDisplayNumber(std::string &out, double value, int maxDecimals = 3);
 // the fourth decimal, values of 2^53 and more, infinities and NaN).
 char *WriteDisplayNumber3(char *out, double value);
 
-// The shortest text that reads back to the same double.
+// The shortest text that reads back to the same double, as std::to_chars
+// writes it (fixed or scientific, whichever is shorter).
 void AppendShortestNumber(std::string &out, double value);
+
+// AppendShortestNumber's text made without to_chars: writes it at out and
+// returns its end, or returns nullptr where it leaves the choice to to_chars
+// (values below 2^-17 or of 2^53 and more, subnormals, infinities and NaN).
+// The text is at most 24 characters, but out must have room for
+// ShortestNumberRoom: it is copied out in one move of that size.
+constexpr std::size_t ShortestNumberRoom = 32;
+char *WriteShortestNumber(char *out, double value);

@@ -49,7 +49,9 @@ struct TLimits
 // What a caller needs: everything, or only what decides meshing
 // interference (dNf, how far the mate's tip passes T, and dFf where the tip
 // stays short of T; the rest not a number), which the validity checks ask
-// for at every point of a profile-shift curve.
+// for at every point of a profile-shift curve. There an undercut gear's dFf
+// may be a bound of it that lies on the same side of dNf: right for the
+// comparison, not for showing.
 enum class TLimitsScope : unsigned char { All, Meshing };
 
 // For the result set of a successful calculation.

@@ -166,9 +166,18 @@ template <class Inside> double Bisect(Inside inside, double a, double b)
 
 namespace {
 
+// What the form radius is asked for: to be compared with Radius only, so
+// that a bound on the same side of it, farther than Margin, will do.
+struct TFormComparison
+{
+    double Radius = std::numeric_limits<double>::quiet_NaN();
+    double Margin = 0;
+};
+
 // The drawing; with formRadiusOnly, only the radius where the generated
-// fillet meets the flank, stored there, and an empty drawing.
-TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly)
+// fillet meets the flank, stored there, and an empty drawing; with a
+// comparison too, that radius or a bound of it as the comparison allows.
+TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly, TFormComparison comparison = {})
 {
     const TGearResult &gear = wheel ? result.Wheel : result.Pinion;
     const std::string role = wheel ? "wheel" : "pinion";
@@ -269,7 +278,40 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly)
             if (std::fabs(v) <= significant)
                 continue;
             if (std::fabs(previous) > significant && (v > 0) != (previous > 0)) {
-                thetaJoin = Bisect([&](double s) { return (outside(s) > 0) == (v > 0); }, t, previousTheta);
+                const auto inside = [&](double s) { return (outside(s) > 0) == (v > 0); };
+                // The fillet's radius grows with theta while the rounding's
+                // centre lies inside the rolling circle (VM < 0: r^2 then has
+                // a positive derivative on 0 < theta < pi/2 as long as the
+                // root circle is positive), so the crossing's radius lies
+                // between the radii at the ends of each bracket: the
+                // bisection, the same as below, may stop once they are both
+                // clearly on one side of the radius compared with.
+                if (formRadiusOnly != nullptr && !std::isnan(comparison.Radius) && !internal && f.VM < 0 &&
+                    f.Rho >= 0) {
+                    const auto radius = [&](double s) { return std::max(Polar(f.Fillet(s)).R, f.Rb); };
+                    double a = t, b = previousTheta;
+                    double ra = radius(a), rb = radius(b);
+                    for (int k = 0; k < 200; ++k) {
+                        if (ra > comparison.Radius + comparison.Margin) {
+                            *formRadiusOnly = ra;
+                            return {};
+                        }
+                        if (rb < comparison.Radius - comparison.Margin) {
+                            *formRadiusOnly = rb;
+                            return {};
+                        }
+                        const double m = 0.5 * (a + b);
+                        if (m == a || m == b)
+                            break;
+                        if (inside(m))
+                            a = m, ra = radius(m);
+                        else
+                            b = m, rb = radius(m);
+                    }
+                    thetaJoin = a;
+                } else {
+                    thetaJoin = Bisect(inside, t, previousTheta);
+                }
                 break;
             }
             previous = v;
@@ -420,11 +462,11 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly)
 
 TToothDrawing ToothDrawing(const TResultSet &result, bool wheel) { return Draw(result, wheel, nullptr); }
 
-double GeneratedFormRadius(const TResultSet &result, bool wheel)
+double GeneratedFormRadius(const TResultSet &result, bool wheel, double comparedWith, double margin)
 {
     double radius = std::numeric_limits<double>::quiet_NaN();
     try {
-        Draw(result, wheel, &radius);
+        Draw(result, wheel, &radius, {comparedWith, margin});
     } catch (const TCalculationError &) {
         return std::numeric_limits<double>::quiet_NaN();
     }

@@ -90,8 +90,11 @@ TToothDrawing ToothDrawing(const TResultSet &result, bool wheel);
 
 // The radius of the virtual gear at which the fillet the rack generates meets
 // the involute flank (TToothDrawing::FormRadius), without the drawing; not a
-// number where the gear gives no drawing.
-double GeneratedFormRadius(const TResultSet &result, bool wheel);
+// number where the gear gives no drawing. Given comparedWith, for a check
+// that only compares the two: that radius, or a bound of it that lies on the
+// same side of comparedWith, farther from it than margin (found sooner).
+double GeneratedFormRadius(const TResultSet &result, bool wheel,
+                           double comparedWith = std::numeric_limits<double>::quiet_NaN(), double margin = 0);
 
 // The tangent at 30 degrees to the centre line (60 for an internal wheel)
 // through the right or left critical point, as a segment of the given length

@@ -76,9 +76,12 @@ void Check(const TResultSet &result, Report &&report)
             });
         else if (inside ? dNf > dFf : dNf < dFf)
             warn("interference", name, [&] {
+                // The checked dFf may be a bound: the message shows the circle itself.
+                const TLimits shown = LimitsOf(result);
+                const double form = (i == 0 ? shown.Pinion : shown.Wheel).RootFormDiameter;
                 return std::string("The tip of the ") + mate + " meets the " + name +
                        "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
-                       (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(dFf) +
+                       (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(form) +
                        " (meshing interference).";
             });
     }

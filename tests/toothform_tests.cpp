@@ -597,6 +597,82 @@ TEST(ToothDrawing, InternalWheelWithoutCutterHasNoRootFormCircle)
     EXPECT_NE(svg.find("id=\"active-profile-start\""), std::string::npos);
 }
 
+// A check that only compares an undercut gear's form radius with another
+// radius may take a bound of it, found sooner: it must lie between the two,
+// and be the form radius itself where they are too close to tell apart.
+TEST(ToothDrawing, FormRadiusForAComparisonLiesBetweenItAndTheRadiusComparedWith)
+{
+    constexpr double Margin = 1e-9;
+    for (const double betaDegrees : {0.0, 15.0, 30.0}) {
+        for (const double x : {-0.4, -0.1, 0.1}) {
+            SCOPED_TRACE(testing::Message() << "beta " << betaDegrees << ", x " << x);
+            const TResultSet r = Calculate(Pair(betaDegrees, Gear(8, x, 20), Gear(40, -x, 20)));
+            const double exact = GeneratedFormRadius(r, false);
+            ASSERT_GT(exact, r.Pinion.VirtualBaseDiameter / 2 + 1e-3); // undercut
+            for (const double offset : {-0.1, -1e-4, -1e-8, -1e-10, 0.0, 1e-10, 1e-8, 1e-4, 0.1}) {
+                SCOPED_TRACE(offset);
+                const double compared = exact + offset;
+                const double bound = GeneratedFormRadius(r, false, compared, Margin);
+                if (std::fabs(offset) <= Margin) {
+                    EXPECT_EQ(bound, exact);
+                } else if (offset > 0) {
+                    EXPECT_GE(bound, exact);
+                    EXPECT_LT(bound, compared);
+                } else {
+                    EXPECT_LE(bound, exact);
+                    EXPECT_GT(bound, compared);
+                }
+            }
+            // Far from it, the bisection stops early.
+            EXPECT_NE(GeneratedFormRadius(r, false, exact + 0.1, Margin), exact);
+        }
+    }
+}
+
+// The interference check compares dNf with such a bound; it must decide as
+// the form circle itself does, also within a hair of it. The wheel's
+// addendum moves the pinion's dNf across its undercut form circle.
+TEST(Validity, InterferenceBelowAnUndercutFormCircleDecidesAsTheCircleItself)
+{
+    for (const double betaDegrees : {0.0, 15.0}) {
+        SCOPED_TRACE(testing::Message() << "beta " << betaDegrees);
+        const auto at = [&](double addendum) {
+            TInputSet input = Pair(betaDegrees, Gear(9, 0.1, 20), Gear(40, -0.1, 20));
+            input.Wheel.Addendum = addendum;
+            return Calculate(input);
+        };
+        const auto below = [&](const TResultSet &r) {
+            const TGearLimits l = LimitsOf(r).Pinion;
+            return l.StartOfActiveProfileDiameter < l.RootFormDiameter;
+        };
+        double low = 0.5, high = 1.2;
+        ASSERT_FALSE(below(at(low)));
+        ASSERT_TRUE(below(at(high)));
+        while (high - low > 1e-13) {
+            const double middle = 0.5 * (low + high);
+            (below(at(middle)) ? high : low) = middle;
+        }
+        for (const double addendum : {low - 1e-6, low - 1e-9, low, high, high + 1e-9, high + 1e-6}) {
+            SCOPED_TRACE(addendum);
+            const TResultSet r = at(addendum);
+            const TGearLimits l = LimitsOf(r).Pinion;
+            ASSERT_LT(l.MateTipPastTangentPoint, 0); // short of T: the form circle decides
+            bool flagged = false, undercut = false;
+            for (const TWarningCode &w : ValidityCodes(r)) {
+                flagged = flagged || (std::string(w.Code) == "interference" && std::string(w.Gear) == "pinion");
+                undercut = undercut || (std::string(w.Code) == "undercut" && std::string(w.Gear) == "pinion");
+            }
+            ASSERT_TRUE(undercut);
+            EXPECT_EQ(flagged, below(r));
+            const std::vector<TWarning> warnings = CheckValidity(r);
+            const bool warned = std::any_of(warnings.begin(), warnings.end(), [](const TWarning &w) {
+                return w.Code == "interference" && w.Gear == "pinion";
+            });
+            EXPECT_EQ(warned, below(r));
+        }
+    }
+}
+
 // ------------------------------------------------------------ SVG
 
 // The value of attribute name in the element with the given id.
