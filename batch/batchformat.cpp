@@ -731,7 +731,7 @@ constexpr char DigitPairs[] = "0001020304050607080910111213141516171819202122232
                               "8081828384858687888990919293949596979899";
 
 // value < 10^8 as eight digits, leading zeros included.
-void WriteEightDigits(char *out, std::uint32_t value)
+[[gnu::always_inline]] inline void WriteEightDigits(char *out, std::uint32_t value)
 {
     // value / 10^6 in fixed point with 48 fraction bits, rounded up: the error
     // stays below one step of the last pair after three times 100 (checked
@@ -740,10 +740,12 @@ void WriteEightDigits(char *out, std::uint32_t value)
     constexpr std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
     std::uint64_t t = ((std::uint64_t{1} << Bits) / 1'000'000 + 1) * value;
     std::memcpy(out, DigitPairs + 2 * (t >> Bits), 2);
-    for (int i = 2; i < 8; i += 2) {
-        t = (t & Mask) * 100;
-        std::memcpy(out + i, DigitPairs + 2 * (t >> Bits), 2);
-    }
+    t = (t & Mask) * 100;
+    std::memcpy(out + 2, DigitPairs + 2 * (t >> Bits), 2);
+    t = (t & Mask) * 100;
+    std::memcpy(out + 4, DigitPairs + 2 * (t >> Bits), 2);
+    t = (t & Mask) * 100;
+    std::memcpy(out + 6, DigitPairs + 2 * (t >> Bits), 2);
 }
 
 // Numbers of every kind go through to_chars where the quick way declines.
