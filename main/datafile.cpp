@@ -1,6 +1,7 @@
 #include "main/datafile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -22,14 +23,22 @@ constexpr int Decimals = 4;
 // not end up in a message box.
 constexpr std::size_t QuoteLimit = 20;
 
+// By table: most of a data file is the padding of its fields.
+constexpr std::array<bool, 256> BlankTable = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\r', '\n', '\v', '\f'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return BlankTable[static_cast<unsigned char>(c)];
 }
 
 bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
 void AppendNumber(std::string &out, double value)
@@ -283,24 +292,30 @@ bool ReadPlainNumber(std::string_view text, std::size_t &pos, double &value)
 {
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = pos;
-    const std::size_t n = text.size();
-    const bool negative = i < n && text[i] == '-';
+    const char *const begin = text.data() + pos;
+    const char *const end = text.data() + text.size();
+    const char *p = begin;
+    const bool negative = p < end && *p == '-';
     if (negative)
-        ++i;
+        ++p;
     std::uint64_t digits = 0;
-    int count = 0;
+    const char *const wholeStart = p;
+    for (; p < end && IsDigit(*p); ++p)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    auto count = static_cast<int>(p - wholeStart);
     int decimals = 0;
-    for (; i < n && IsDigit(text[i]); ++i, ++count)
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (i < n && text[i] == '.')
-        for (++i; i < n && IsDigit(text[i]); ++i, ++count, ++decimals)
-            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (count == 0 || count > 15 || (i < n && !IsBlank(text[i])))
+    if (p < end && *p == '.') {
+        const char *const decimalStart = ++p;
+        for (; p < end && IsDigit(*p); ++p)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        decimals = static_cast<int>(p - decimalStart);
+        count += decimals;
+    }
+    if (count == 0 || count > 15 || (p < end && !IsBlank(*p)))
         return false;
     const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
     value = negative ? -magnitude : magnitude;
-    pos = i;
+    pos = static_cast<std::size_t>(p - text.data());
     return true;
 }
 
@@ -337,8 +352,11 @@ TDataFileParse ParseDataFile(std::string_view text)
     std::size_t pos = 0;
     int count = 0;
     while (count < DataFileItemCount) {
-        while (pos < text.size() && IsBlank(text[pos]))
-            ++pos;
+        const char *p = text.data() + pos;
+        const char *const end = text.data() + text.size();
+        while (p < end && IsBlank(*p))
+            ++p;
+        pos = static_cast<std::size_t>(p - text.data());
         if (pos == text.size())
             break;
         if (ReadPlainNumber(text, pos, result.Items[count])) {
