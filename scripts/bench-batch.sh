@@ -7,7 +7,9 @@
 # as kelvo-batch does and computes nothing; the runs are interleaved (floor,
 # text, csv, json, ROUNDS times, 7 unless ROUNDS says otherwise) so that a
 # busy moment of the machine falls on all of them, and the ratios are taken
-# within each round. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch [PATH/TO/readfloor]]
+# within each round, of the wall time and of the processor time (user and
+# system) as well, which a loaded machine disturbs less; the load average is
+# printed with them. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch [PATH/TO/readfloor]]
 set -euo pipefail
 # A program named on the command line is taken from where the script was called.
 program=$(realpath -m "${1:-$(dirname "$0")/../build/batch/kelvo-batch}")
@@ -42,41 +44,69 @@ BEGIN {
 cd "$dir"
 files=(pair*.dat)
 echo "kelvo-batch on ${#files[@]} files, $(cat "${files[@]}" | wc -c) bytes"
-# Wall time of one run in seconds, from bash's microsecond clock.
+# children_cpu: the processor time (user and system) of the shell's finished
+# children, in seconds. Taken in this shell (not in $(...)): a subshell starts
+# its own count at zero.
+children_cpu_now() {
+    times > "$dir/times"
+    children_cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; ++i) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.3f", t }' "$dir/times")
+}
+# Wall time of one run in seconds, from bash's microsecond clock, and its
+# processor time, which a busy machine disturbs far less: other workers delay
+# a run, but seldom make it execute more.
 run() {
-    local start=$EPOCHREALTIME
+    local cpu_start start
+    children_cpu_now
+    cpu_start=$children_cpu
+    start=$EPOCHREALTIME
     "$@"
     local status=$?
     local end=$EPOCHREALTIME
     elapsed=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    children_cpu_now
+    cpu=$(awk -v a="$cpu_start" -v b="$children_cpu" 'BEGIN { printf "%.3f", b - a }')
     return $status
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 "$floor" "${files[@]}" > /dev/null # the files into the page cache, for every round alike
-declare -A times ratios statuses
+declare -A times ratios cpus cpuratios statuses
 for ((round = 0; round < rounds; ++round)); do
     run "$floor" "${files[@]}" > out.floor
     floortime=$elapsed
+    floorcpu=$cpu
     times[floor]+="$elapsed "
+    cpus[floor]+="$cpu "
     for format in text csv json; do
         set +e
         run "$program" --format "$format" --cutter 25 0 "${files[@]}" > out.$format 2> err.$format
         statuses[$format]=$?
         set -e
         times[$format]+="$elapsed "
+        cpus[$format]+="$cpu "
         ratios[$format]+="$(awk -v t="$elapsed" -v f="$floortime" 'BEGIN { printf "%.3f", t / f }') "
+        cpuratios[$format]+="$(awk -v t="$cpu" -v f="$floorcpu" 'BEGIN { printf "%.3f", (f > 0 ? t / f : 0) }') "
     done
 done
-printf '  %-5s %8s  (%d interleaved rounds; the read floor opens, reads and closes the same files)\n' floor \
-    "$(tr ' ' '\n' <<< "${times[floor]}" | grep . | median) s" "$rounds"
+list() { tr ' ' '\n' <<< "$1" | grep .; }
+printf '  %-5s %8s  (%d interleaved rounds, load average %s at the end; the read floor opens, reads and closes the same files)\n' floor \
+    "$(list "${times[floor]}" | median) s" "$rounds" "$(cut -d' ' -f1-3 /proc/loadavg)"
 for format in text csv json; do
     printf '  %-5s %8s  %5s x the read floor (median of the rounds'"'"' ratios, range %s to %s)  exit %d  %s bytes out, %d files not computed\n' \
-        "$format" "$(tr ' ' '\n' <<< "${times[$format]}" | grep . | median) s" \
-        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | median)" \
-        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | sort -g | head -1)" \
-        "$(tr ' ' '\n' <<< "${ratios[$format]}" | grep . | sort -g | tail -1)" \
+        "$format" "$(list "${times[$format]}" | median) s" \
+        "$(list "${ratios[$format]}" | median)" \
+        "$(list "${ratios[$format]}" | sort -g | head -1)" \
+        "$(list "${ratios[$format]}" | sort -g | tail -1)" \
         "${statuses[$format]}" "$(wc -c < out.$format)" "$(grep -c '^kelvo-batch: .*: [A-Z]' err.$format || true)"
 done
+# The same in processor time (user and system, as the kernel counts it for
+# each finished run; 1 ms steps).
+printf '  processor time: floor %s s' "$(list "${cpus[floor]}" | median)"
+for format in text csv json; do
+    printf ', %s %s s = %s x (range %s to %s)' "$format" "$(list "${cpus[$format]}" | median)" \
+        "$(list "${cpuratios[$format]}" | median)" "$(list "${cpuratios[$format]}" | sort -g | head -1)" \
+        "$(list "${cpuratios[$format]}" | sort -g | tail -1)"
+done
+printf '\n'
 # CALLGRIND=1: also the instructions per file of each format, from two counts
 # under callgrind (the first 1,001 files less the first file alone), which do
 # not depend on the load of the machine.
