@@ -46,3 +46,13 @@ gtest_discover_tests(displaynumber_tests DISCOVERY_TIMEOUT 60)
 add_executable(datafilenumbers_tests ${CMAKE_CURRENT_SOURCE_DIR}/datafilenumbers_tests.cpp)
 target_link_libraries(datafilenumbers_tests PRIVATE kelvo_files GTest::gtest_main)
 gtest_discover_tests(datafilenumbers_tests DISCOVERY_TIMEOUT 60)
+
+# What kelvo-batch's drawings state, read back from the files it writes.
+if(KELVO_GUI)
+  add_executable(batchdrawing_tests ${CMAKE_CURRENT_SOURCE_DIR}/batchdrawing_tests.cpp)
+  target_link_libraries(batchdrawing_tests PRIVATE Qt6::Core GTest::gtest_main)
+  target_compile_definitions(batchdrawing_tests PRIVATE KELVO_BATCH="$<TARGET_FILE:kelvo-batch>"
+                                                       KELVO_BATCH_DATA="${CMAKE_CURRENT_SOURCE_DIR}/batch")
+  add_dependencies(batchdrawing_tests kelvo-batch)
+  gtest_discover_tests(batchdrawing_tests DISCOVERY_TIMEOUT 60)
+endif()
