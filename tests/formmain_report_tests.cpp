@@ -17,7 +17,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include <memory>
 #include <sys/stat.h>
@@ -81,6 +86,59 @@ const TInputRow InputRows[] = {
     {"Deddendum hf", "EditDeddendumPinion", "EditDeddendumWheel", "RadioButtonDeddendumPinion",
      "RadioButtonDeddendumWheel"},
 };
+
+
+// One piece of text of a PDF page as pdftohtml finds it: where it stands and
+// whether its font is an italic one.
+struct TPdfText
+{
+    int Page = 0, Top = 0, Left = 0;
+    QString Text;
+    bool Italic = false;
+};
+
+std::vector<TPdfText> PdfTexts(const QString &path)
+{
+    std::vector<TPdfText> texts;
+    const QString xml = Run(QStringLiteral(KELVO_PDFTOHTML), {"-xml", "-i", "-stdout", path});
+    QXmlStreamReader reader(xml);
+    int page = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QStringLiteral("page")) {
+            page = reader.attributes().value(QStringLiteral("number")).toInt();
+        } else if (reader.name() == QStringLiteral("text")) {
+            TPdfText text;
+            text.Page = page;
+            text.Top = reader.attributes().value(QStringLiteral("top")).toInt();
+            text.Left = reader.attributes().value(QStringLiteral("left")).toInt();
+            while (!(reader.readNext() == QXmlStreamReader::EndElement && reader.name() == QStringLiteral("text")) &&
+                   !reader.atEnd()) {
+                if (reader.isStartElement() && reader.name() == QStringLiteral("i"))
+                    text.Italic = true;
+                else if (reader.isCharacters())
+                    text.Text += reader.text();
+            }
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// The pieces of text on the line of the first piece that reads caption, left to right.
+std::vector<TPdfText> PdfRow(const std::vector<TPdfText> &texts, const QString &caption)
+{
+    std::vector<TPdfText> row;
+    const auto first = std::find_if(texts.begin(), texts.end(), [&](const TPdfText &t) { return t.Text == caption; });
+    if (first == texts.end())
+        return row;
+    for (const TPdfText &t : texts)
+        if (t.Page == first->Page && std::abs(t.Top - first->Top) <= 3)
+            row.push_back(t);
+    std::sort(row.begin(), row.end(), [](const TPdfText &a, const TPdfText &b) { return a.Left < b.Left; });
+    return row;
+}
 
 } // namespace
 
@@ -189,7 +247,11 @@ private slots:
         TMessageBox::ClearHistory();
         ShowNewForm();
     }
-    void cleanup() { Form.reset(); }
+    void cleanup()
+    {
+        Form.reset();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void ReportCommandsFollowTheLastRun()
     {
@@ -247,6 +309,121 @@ private slots:
         const QString text = PdfText(path);
         CheckReportShowsTheWindow(text, QStringLiteral("NoName.dat (not saved)"));
         CheckPages(path);
+    }
+
+    // Entered values are drawn upright, computed ones in italics, with
+    // their remark in the same style: for every pair of alternatives, as the
+    // radio buttons of the window chose them.
+    void EnteredValuesUprightComputedInItalics_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::newRow("helical, addenda, root diameters and backlash entered") << 2;
+        QTest::newRow("spur, tip and root diameters and centre distance entered") << 1;
+    }
+    void EnteredValuesUprightComputedInItalics()
+    {
+        QFETCH(int, example);
+        if (example == 1)
+            TypeSpurExample();
+        else
+            TypeHelicalExample();
+        Click("ButtonStartCalculations");
+        const QString path = Directory.filePath(QStringLiteral("styles-%1.pdf").arg(example));
+        AnswerFileDialog(path);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        const std::vector<TPdfText> texts = PdfTexts(path);
+        QVERIFY(!texts.empty());
+        int alternatives = 0;
+        for (const TInputRow &row : InputRows) {
+            const QString caption = QString::fromUtf8(row.Caption).section(QLatin1Char(' '), 0, -2);
+            const std::vector<TPdfText> cells = PdfRow(texts, caption);
+            QVERIFY2(!cells.empty(), row.Caption);
+            // The values, and their remarks, right of the caption and the symbol.
+            std::vector<TPdfText> values(cells.begin() + 2, cells.end());
+            for (const TPdfText &cell : values) {
+                if (row.PinionRadio == nullptr) {
+                    // Nothing to choose: every value is entered, upright.
+                    QVERIFY2(!cell.Italic, qPrintable(caption + QStringLiteral(": ") + cell.Text));
+                }
+            }
+            if (row.PinionRadio == nullptr)
+                continue;
+            int gear = 0;
+            for (const char *radio : {row.PinionRadio, row.WheelRadio}) {
+                if (radio == nullptr)
+                    continue;
+                const bool entered = Find<QRadioButton>(radio)->isChecked();
+                QVERIFY2(values.size() >= std::size_t(2 * gear + 2), qPrintable(caption));
+                const TPdfText &value = values[2 * gear];
+                const TPdfText &remark = values[2 * gear + 1];
+                const QString what = caption + QLatin1Char(' ') + QString::fromLatin1(radio) + QStringLiteral(": ") +
+                                     value.Text + QLatin1Char(' ') + remark.Text;
+                QCOMPARE(remark.Text, entered ? QStringLiteral("entered") : QStringLiteral("computed"));
+                QVERIFY2(value.Italic == !entered, qPrintable(what));
+                QVERIFY2(remark.Italic == !entered, qPrintable(what));
+                ++alternatives;
+                ++gear;
+            }
+        }
+        // Both styles were seen: tip, addendum, root, dedendum of both gears, a and jbn.
+        QCOMPARE(alternatives, 10);
+    }
+
+    // A user of a German desktop reads the report's numbers with a decimal
+    // comma, as the window shows them; the report itself stays English.
+    void ReportFollowsTheUsersLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Form.reset();
+        ShowNewForm();
+        TypeAll({{"EditNormalModule", "2"},
+                 {"EditNormalPressureAngle", "20"},
+                 {"EditHelixAngle", "15"},
+                 {"EditRootFilletRadiusPinion", "0,76"},
+                 {"EditResidualFilletUndercutPinion", "0"},
+                 {"EditNumberOfTeethPinion", "20"},
+                 {"EditRackShiftCoefficientPinion", "0"},
+                 {"EditFacewidthPinion", "20"},
+                 {"EditNumberOfTeethWheel", "40"},
+                 {"EditRackShiftCoefficientWheel", "0"},
+                 {"EditFacewidthWheel", "25"}});
+        for (const char *gear : {"Pinion", "Wheel"}) {
+            Click(QByteArray("RadioButtonAddendum").append(gear).constData());
+            Type(QByteArray("EditAddendum").append(gear).constData(), QStringLiteral("2"));
+        }
+        TypeAll({{"EditRootDiameterPinion", "36,411047"}, {"EditRootDiameterWheel", "77,822094"}});
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0,1"));
+        Click("ButtonStartCalculations");
+        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QCOMPARE(Edit("EditRootFilletRadiusPinion")->text(), QStringLiteral("0,76"));
+
+        const QString path = Directory.filePath(QStringLiteral("german.pdf"));
+        AnswerFileDialog(path);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        const QString text = PdfText(path);
+        CheckReportShowsTheWindow(text, QStringLiteral("NoName.dat (not saved)"));
+        QCOMPARE(LineOf(text, QString::fromUtf8("Root fillet radius of the basic rack ρfP")),
+                 QString::fromUtf8("Root fillet radius of the basic rack ρfP 0,76 0,76 mm"));
+        QCOMPARE(LineOf(text, QString::fromUtf8("Normal base backlash jbn")),
+                 QString::fromUtf8("Normal base backlash jbn 0,1 entered mm"));
+        QCOMPARE(LineOf(text, QStringLiteral("Tooth Form Factor (ISO 6336-3)")),
+                 QStringLiteral("Tooth Form Factor (ISO 6336-3) YF 1,618 1,437"));
+        // No value of the report is written with a decimal point: only the
+        // version and the constants of the standards' formulas quoted in the
+        // note on the comparison are.
+        const QRegularExpression point(QStringLiteral("\\d\\.\\d"));
+        int commas = 0;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            commas += line.count(QRegularExpression(QStringLiteral("\\d,\\d")));
+            if (line.contains(QStringLiteral("Kelvo Calculator 1.00.00")) || line.contains(QStringLiteral("keeps 1.33")) ||
+                line.startsWith(QStringLiteral("0.13")))
+                continue;
+            QVERIFY2(!point.match(line).hasMatch(), qPrintable(line));
+        }
+        QVERIFY2(commas > 100, qPrintable(QString::number(commas)));
     }
 
     void ReportNamesTheSavedFileAndItsState()
