@@ -16,6 +16,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -276,6 +280,60 @@ private slots:
                                 .arg(view.height())));
         QVERIFY(view.width() >= 0.6 * area.width());
         QVERIFY(view.height() >= 0.45 * area.height());
+    }
+
+    // Each panel's Save as SVG... writes that panel's gear: the saved
+    // drawing's reference circle is the virtual gear of that gear's number
+    // of teeth, dn = z mn / (cos² βb cos β), and its values are that gear's.
+    void EachPanelSavesItsOwnGear()
+    {
+        TypeHelicalExample();
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QVERIFY(Form->GetLastResult());
+        const TResultSet result = *Form->GetLastResult();
+        Form->ToothRootMain->trigger();
+        QTRY_VERIFY(ToothRoot()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(ToothRoot()));
+        const double mn = 2, beta = Rad(15), alphaT = std::atan(std::tan(Rad(20)) / std::cos(beta));
+        const double betaB = std::atan(std::tan(beta) * std::cos(alphaT));
+        const struct
+        {
+            const char *Gear;
+            QPushButton *Button;
+            double Z;
+            const TGearResult &Result;
+        } panels[] = {{"pinion", ToothRoot()->ButtonSvgPinion, 20, result.Pinion},
+                      {"wheel", ToothRoot()->ButtonSvgWheel, 40, result.Wheel}};
+        for (const auto &panel : panels) {
+            ToothRoot()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(ToothRoot()));
+            const QString path = Directory.filePath(QStringLiteral("saved-%1.svg").arg(QLatin1String(panel.Gear)));
+            auto seen = AnswerFileDialog(path);
+            QTest::mouseClick(panel.Button, Qt::LeftButton);
+            QVERIFY2(seen->Opened, panel.Gear);
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), panel.Gear);
+            const QString svg = QString::fromUtf8(file.readAll());
+            const QRegularExpressionMatch reference =
+                QRegularExpression(QStringLiteral("<circle id=\"reference-circle\" cx=\"\\S+\" cy=\"\\S+\" r=\"([^\"]+)\""))
+                    .match(svg);
+            QVERIFY2(reference.hasMatch(), panel.Gear);
+            const double dn = panel.Z * mn / (std::cos(betaB) * std::cos(betaB) * std::cos(beta));
+            QVERIFY2(std::fabs(reference.captured(1).toDouble() - dn / 2) < 1e-9,
+                     qPrintable(QStringLiteral("%1: r = %2, dn / 2 = %3")
+                                    .arg(QLatin1String(panel.Gear), reference.captured(1))
+                                    .arg(dn / 2, 0, 'g', 17)));
+            const QRegularExpressionMatch values =
+                QRegularExpression(QStringLiteral("<text id=\"values\"[^>]*>sFn (\\S+) mm, hFe (\\S+) mm")).match(svg);
+            QVERIFY2(values.hasMatch(), panel.Gear);
+            QVERIFY(std::fabs(values.captured(1).toDouble() - panel.Result.ToothRootChord) <= 0.0005 + 1e-12);
+            QVERIFY(std::fabs(values.captured(2).toDouble() - panel.Result.BendingMomentArm) <= 0.0005 + 1e-12);
+            QVERIFY2(svg.contains(QStringLiteral("<title>")) &&
+                         svg.section(QStringLiteral("<title>"), 1).section(QStringLiteral("</title>"), 0, 0)
+                             .contains(QLatin1String(panel.Gear), Qt::CaseInsensitive),
+                     qPrintable(svg.left(400)));
+        }
+        QCOMPARE(TMessageBox::ShownCount(), 0);
     }
 
     void ExportsSvgAndPng()
