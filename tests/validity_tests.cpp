@@ -36,6 +36,19 @@ const TWarning *Find(const std::vector<TWarning> &warnings, const std::string &c
     return nullptr;
 }
 
+// The smallest rack shift without undercut worked out on the virtual spur
+// gear of the normal section, not in the transverse section as the program
+// does: the rack's form line, hfP - rhofP (1 - sin an) below its datum line,
+// reaches the point of tangency T of the virtual gear, zn mn / 2 sin^2 an
+// below the pitch line, with zn = z / (cos^2 bb cos b).
+double SmallestShiftOfTheVirtualGear(double z, double mn, double alphaN, double beta, double hfP, double rhofP)
+{
+    const double alphaT = std::atan(std::tan(alphaN) / std::cos(beta));
+    const double betaB = std::atan(std::tan(beta) * std::cos(alphaT));
+    const double zn = z / (std::cos(betaB) * std::cos(betaB) * std::cos(beta));
+    return (hfP - rhofP * (1 - std::sin(alphaN))) / mn - zn * std::sin(alphaN) * std::sin(alphaN) / 2;
+}
+
 } // namespace
 
 TEST(Validity, WarningsOfTheWorkedExamples)
@@ -67,12 +80,11 @@ TEST(Validity, EachWarningAtBothSidesOfItsLimit)
     const TResultSet spur = Calculate(SpurCentreDistance());
     const double mn = spur.BasicRack.NormalModule;
     const double eps = 1e-9;
-    // The undercut limit of the pinion, as the rack generates it.
+    // The shift at which the rack starts to undercut, from the inputs (see
+    // SmallestShiftOfTheVirtualGear).
     const auto undercutLimit = [&](const TGearResult &g) {
-        const double sinAt = std::sin(spur.BasicRack.TransversePressureAngle);
-        return (g.Deddendum - g.RootFilletRadius * (1 - std::sin(spur.BasicRack.NormalPressureAngle)) -
-                g.ReferenceDiameter / 2 * sinAt * sinAt) /
-               mn;
+        return SmallestShiftOfTheVirtualGear(g.NumberOfTeeth, mn, spur.BasicRack.NormalPressureAngle,
+                                             spur.BasicRack.HelixAngle, g.Deddendum, g.RootFilletRadius);
     };
     const double a = spur.GearPair.CenterDistance;
     struct TCase
@@ -580,6 +592,40 @@ TEST(Validity, UndercutPinionWithoutInterference)
     // At the reference centre distance the wheel's tip passes T1: interference.
     input.CenterDistance = 42;
     EXPECT_EQ(Codes(CheckValidity(Calculate(input))).count("interference/pinion"), 1u);
+}
+
+// The undercut warning of helical pinions turns exactly at the shift worked
+// out on the virtual gear, which is also where the generated tooth's fillet
+// meets its flank on the virtual base circle: above it the involute starts
+// higher, below it the fillet cuts into the flank.
+TEST(Validity, UndercutOfHelicalPinionsTurnsAtTheVirtualGearsLimit)
+{
+    for (const double betaDegrees : {0.0, 10.0, 20.0, 30.0, 35.0}) {
+        TInputSet input = HelicalBacklash();
+        input.HelixAngle = DegreesToRadians(betaDegrees);
+        input.Pinion.NumberOfTeeth = 11;
+        const double xMin = SmallestShiftOfTheVirtualGear(11, input.NormalModule, input.NormalPressureAngle,
+                                                          input.HelixAngle, input.Pinion.Deddendum,
+                                                          input.Pinion.RootFilletRadius);
+        for (const double side : {-1.0, 1.0}) {
+            SCOPED_TRACE(testing::Message() << "beta " << betaDegrees << (side > 0 ? " below" : " above"));
+            TInputSet in = input;
+            in.Pinion.RackShiftCoefficient = xMin - side * 1e-9;
+            const TResultSet r = Calculate(in);
+            EXPECT_EQ(Codes(CheckValidity(r)).count("undercut/pinion"), side > 0 ? 1u : 0u);
+        }
+        TInputSet at = input;
+        at.Pinion.RackShiftCoefficient = xMin;
+        const TResultSet r = Calculate(at);
+        EXPECT_NEAR(LimitsOf(r).Pinion.SmallestShiftWithoutUndercut, xMin, 1e-12) << betaDegrees;
+        const double baseRadius = r.Pinion.VirtualBaseDiameter / 2;
+        EXPECT_NEAR(GeneratedFormRadius(r, false), baseRadius, 1e-6) << betaDegrees;
+        for (const double away : {-0.05, 0.05}) {
+            TInputSet off = input;
+            off.Pinion.RackShiftCoefficient = xMin + away;
+            EXPECT_GT(GeneratedFormRadius(Calculate(off), false), baseRadius + 1e-4) << betaDegrees << " " << away;
+        }
+    }
 }
 
 // The rack shift without undercut and the shift sum for zero backlash, each
