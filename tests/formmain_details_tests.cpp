@@ -1,6 +1,7 @@
 // The Details window and the warnings of results mode, driven as a user
 // drives them: menu, shortcut and button, Re-Edit and new runs, Copy.
 
+#include "gear/details.h"
 #include "gear/iso6336.h"
 #include "gear/warnings.h"
 #include "main/formdetails.h"
@@ -17,7 +18,214 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
 #include <optional>
+
+
+namespace {
+
+double Deg(double radians) { return radians * 180 / Pi; }
+double Involute(double a) { return std::tan(a) - a; }
+// The angle whose involute is v, by bisection (no Newton steps of the model's).
+double AngleOfInvolute(double v)
+{
+    double low = 0, high = 1.5;
+    for (int i = 0; i < 200; ++i)
+        (Involute((low + high) / 2) < v ? low : high) = (low + high) / 2;
+    return (low + high) / 2;
+}
+
+// The clipboard of Details' Copy as rows: group, symbol and name to the text
+// of the value and the unit.
+struct TCopiedRow
+{
+    QString Value, Unit;
+};
+using TCopied = std::map<QString, TCopiedRow>;
+QString Key(const QString &group, const QString &symbol, const QString &name)
+{
+    return group + QLatin1Char('|') + symbol + QLatin1Char('|') + name;
+}
+TCopied CopiedRows(const QString &text)
+{
+    TCopied rows;
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() == 5 && cells[0] != QStringLiteral("Warning"))
+            rows[Key(cells[0], cells[1], cells[2])] = {cells[3], cells[4]};
+    }
+    return rows;
+}
+
+// Every row of the Details window for an external pair, each worked out
+// without the row's own code: plain values by the result set's field of that
+// name, derived ones from the geometry of the pair.
+struct TDetailExpectation
+{
+    const char *Symbol, *Name, *Unit;
+    std::function<double(const TResultSet &, const TGearResult &, const TGearResult &mate)> Value;
+};
+
+std::vector<TDetailExpectation> RackAndPairRows()
+{
+    using R = const TResultSet &;
+    using G = const TGearResult &;
+    const auto alphaWt = [](R r) {
+        const double at = r.BasicRack.TransversePressureAngle;
+        return std::acos((r.Pinion.ReferenceDiameter + r.Wheel.ReferenceDiameter) / 2 * std::cos(at) /
+                         r.GearPair.CenterDistance);
+    };
+    const auto shiftSum = [](R r) {
+        return (Involute(std::acos((r.Pinion.ReferenceDiameter + r.Wheel.ReferenceDiameter) / 2 *
+                                   std::cos(r.BasicRack.TransversePressureAngle) / r.GearPair.CenterDistance)) -
+                Involute(r.BasicRack.TransversePressureAngle)) *
+               (r.Pinion.NumberOfTeeth + r.Wheel.NumberOfTeeth) / (2 * std::tan(r.BasicRack.NormalPressureAngle));
+    };
+    return {
+        {"mt", "Transverse module", "mm", [](R r, G, G) { return r.BasicRack.TransverseModule; }},
+        {"αt", "Transverse pressure angle", "°", [](R r, G, G) { return Deg(r.BasicRack.TransversePressureAngle); }},
+        {"βb", "Base helix angle", "°", [](R r, G, G) { return Deg(r.BasicRack.BaseHelixAngle); }},
+        {"pbt", "Transverse base pitch", "mm", [](R r, G, G) { return r.BasicRack.TransverseBasePitch; }},
+        {"a", "Centre distance", "mm", [](R r, G, G) { return r.GearPair.CenterDistance; }},
+        {"jbn", "Normal base backlash", "mm", [](R r, G, G) { return r.GearPair.NormalBaseBacklash; }},
+        {"jbt", "Transverse base backlash", "mm", [](R r, G, G) { return r.GearPair.TransverseBaseBacklash; }},
+        // The backlash closed by turning the working pressure angle back to
+        // the one of the shifts alone: inv awt0 = inv at + 2 tan an Σx / Σz.
+        {"a0", "Centre distance at zero backlash", "mm",
+         [](R r, G, G) {
+             const double at = r.BasicRack.TransversePressureAngle;
+             const double sumX = r.Pinion.RackShiftCoefficient + r.Wheel.RackShiftCoefficient;
+             const double sumZ = r.Pinion.NumberOfTeeth + r.Wheel.NumberOfTeeth;
+             const double aw0 = AngleOfInvolute(Involute(at) + 2 * std::tan(r.BasicRack.NormalPressureAngle) * sumX / sumZ);
+             return (r.Pinion.ReferenceDiameter + r.Wheel.ReferenceDiameter) / 2 * std::cos(at) / std::cos(aw0);
+         }},
+        {"Σx0", "Sum of rack shifts for zero backlash at a", "", [shiftSum](R r, G, G) { return shiftSum(r); }},
+        {"dw1", "Working pitch diameter of the pinion", "mm",
+         [](R r, G, G) { return r.GearPair.WorkingPitchDiameterPinion; }},
+        {"dw2", "Working pitch diameter of the wheel", "mm",
+         [](R r, G, G) { return r.GearPair.WorkingPitchDiameterWheel; }},
+        {"gα", "Length of path of contact", "mm", [](R r, G, G) { return r.GearPair.LengthOfPathOfContact; }},
+        {"εα", "Transverse contact ratio", "", [](R r, G, G) { return r.GearPair.TransverseContactRatio; }},
+        {"εβ", "Overlap ratio", "", [](R r, G, G) { return r.GearPair.OverlapRatio; }},
+        {"εγ", "Total contact ratio", "", [](R r, G, G) { return r.GearPair.TotalContactRatio; }},
+        {"εαn", "Virtual contact ratio", "", [](R r, G, G) { return r.GearPair.VirtualContactRatio; }},
+        // cos αwt = (d1 + d2) / 2 · cos αt / a.
+        {"αwt", "Working pressure angle", "°", [alphaWt](R r, G, G) { return Deg(alphaWt(r)); }},
+    };
+}
+
+std::vector<TDetailExpectation> GearRows()
+{
+    using R = const TResultSet &;
+    using G = const TGearResult &;
+    const auto beta = [](R r) { return r.BasicRack.HelixAngle; };
+    const auto zn = [beta](R r, G g) {
+        const double bb = r.BasicRack.BaseHelixAngle;
+        return g.NumberOfTeeth / (std::cos(bb) * std::cos(bb) * std::cos(beta(r)));
+    };
+    const auto rb = [](G g) { return g.BaseDiameter / 2; };
+    return {
+        {"d", "Reference diameter", "mm",
+         [beta](R r, G g, G) { return g.NumberOfTeeth * r.BasicRack.NormalModule / std::cos(beta(r)); }},
+        {"db", "Base diameter", "mm",
+         [](R r, G g, G) { return g.ReferenceDiameter * std::cos(r.BasicRack.TransversePressureAngle); }},
+        {"da", "Tip diameter", "mm", [](R, G g, G) { return g.TipDiameter; }},
+        {"df", "Root diameter", "mm", [](R, G g, G) { return g.RootDiameter; }},
+        // The rack's addendum and dedendum: the tip circle lies x mn + ha off
+        // the reference circle, the root circle x mn - hf.
+        {"ha", "Addendum", "mm",
+         [](R r, G g, G) {
+             return (g.TipDiameter - g.ReferenceDiameter) / 2 - g.RackShiftCoefficient * r.BasicRack.NormalModule;
+         }},
+        {"hf", "Dedendum", "mm",
+         [](R r, G g, G) {
+             return (g.ReferenceDiameter - g.RootDiameter) / 2 + g.RackShiftCoefficient * r.BasicRack.NormalModule;
+         }},
+        {"h", "Tooth depth", "mm", [](R, G g, G) { return (g.TipDiameter - g.RootDiameter) / 2; }},
+        {"st", "Transverse tooth thickness", "mm", [](R, G g, G) { return g.TransverseToothThickness; }},
+        {"sn", "Normal tooth thickness", "mm", [](R, G g, G) { return g.NormalToothThickness; }},
+        {"sat", "Transverse tip thickness", "mm", [](R, G g, G) { return g.TipToothThickness; }},
+        // On the tip cylinder the helix is steeper: tan βa = tan β da / d.
+        {"san", "Normal tip thickness", "mm",
+         [beta](R r, G g, G) {
+             return g.TipToothThickness * std::cos(std::atan(std::tan(beta(r)) * g.TipDiameter / g.ReferenceDiameter));
+         }},
+        {"zn", "Virtual number of teeth", "", [zn](R r, G g, G) { return zn(r, g); }},
+        {"dn", "Virtual reference diameter", "mm", [zn](R r, G g, G) { return zn(r, g) * r.BasicRack.NormalModule; }},
+        {"dbn", "Virtual base diameter", "mm",
+         [zn](R r, G g, G) { return zn(r, g) * r.BasicRack.NormalModule * std::cos(r.BasicRack.NormalPressureAngle); }},
+        {"dan", "Virtual tip diameter", "mm",
+         [zn](R r, G g, G) {
+             return zn(r, g) * r.BasicRack.NormalModule + g.TipDiameter - g.ReferenceDiameter;
+         }},
+        // Where the mate's tip circle cuts the line of action, from the
+        // gear's point of tangency T along it.
+        {"dNf", "Start of active profile diameter", "mm",
+         [rb](R r, G g, G mate) {
+             const double along = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle) -
+                                  std::sqrt(mate.TipDiameter * mate.TipDiameter / 4 - rb(mate) * rb(mate));
+             return 2 * std::hypot(rb(g), along);
+         }},
+        // Where the rack's form line (hfP - ρfP (1 - sin αn) below its datum,
+        // shifted by x mn) meets the line of action in the transverse section.
+        {"dFf", "Root form diameter", "mm",
+         [rb](R r, G g, G) {
+             const double at = r.BasicRack.TransversePressureAngle, an = r.BasicRack.NormalPressureAngle;
+             const double depth = g.Deddendum - g.RootFilletRadius * (1 - std::sin(an)) -
+                                  g.RackShiftCoefficient * r.BasicRack.NormalModule;
+             return 2 * std::hypot(rb(g), g.ReferenceDiameter / 2 * std::sin(at) - depth / std::sin(at));
+         }},
+        // The largest circle in the rack's corner between tip line and flank
+        // (an angle of 90° + αn) whose tangent points reach the middle of the
+        // tip line: half its width over tan(45° - αn / 2).
+        {"ρfP,max", "Largest tip radius of the basic rack", "mm",
+         [](R r, G g, G) {
+             const double an = r.BasicRack.NormalPressureAngle;
+             const double halfWidth = Pi * r.BasicRack.NormalModule / 4 - g.Deddendum * std::tan(an) +
+                                      g.ResidualFilletUndercut / std::cos(an);
+             return halfWidth / std::tan(Pi / 4 - an / 2);
+         }},
+        {"xmin", "Least rack shift without undercut", "",
+         [zn](R r, G g, G) {
+             const double an = r.BasicRack.NormalPressureAngle;
+             return (g.Deddendum - g.RootFilletRadius * (1 - std::sin(an))) / r.BasicRack.NormalModule -
+                    zn(r, g) * std::sin(an) * std::sin(an) / 2;
+         }},
+    };
+}
+
+std::vector<TDetailExpectation> RootRows()
+{
+    using R = const TResultSet &;
+    using G = const TGearResult &;
+    return {
+        {"den", "Diameter of the load point", "mm", [](R, G g, G) { return g.ToothRoot.LoadPointDiameter; }},
+        {"αen", "Pressure angle at the load point", "°", [](R, G g, G) { return Deg(g.ToothRoot.LoadPointPressureAngle); }},
+        {"γe", "Half angle of the tooth at the load point", "°", [](R, G g, G) { return Deg(g.ToothRoot.LoadPointHalfAngle); }},
+        {"αFen", "Load direction angle", "°", [](R, G g, G) { return Deg(g.ToothRoot.LoadDirectionAngle); }},
+        {"ρ", "Fillet radius of the generating tool", "mm", [](R, G g, G) { return g.ToothRoot.FilletRadius; }},
+        {"E", "Auxiliary value E", "mm", [](R, G g, G) { return g.ToothRoot.AuxiliaryE; }},
+        {"G", "Auxiliary value G", "", [](R, G g, G) { return g.ToothRoot.AuxiliaryG; }},
+        {"H", "Auxiliary value H", "", [](R, G g, G) { return g.ToothRoot.AuxiliaryH; }},
+        {"θ", "Auxiliary angle of the critical section", "°", [](R, G g, G) { return Deg(g.ToothRoot.CriticalSectionAngle); }},
+        {"sFn", "Tooth root chord", "mm", [](R, G g, G) { return g.ToothRootChord; }},
+        {"hFe", "Bending moment arm", "mm", [](R, G g, G) { return g.BendingMomentArm; }},
+        {"ρF", "Fillet radius at the critical section", "mm", [](R, G g, G) { return g.CriticalFilletRadius; }},
+        {"L", "sFn / hFe", "", [](R, G g, G) { return g.ToothRootChord / g.BendingMomentArm; }},
+        {"qs", "Notch parameter sFn / (2 ρF)", "", [](R, G g, G) { return g.ToothRootChord / (2 * g.CriticalFilletRadius); }},
+        {"YF", "Tooth form factor (ISO 6336-3)", "", [](R, G g, G) { return g.ToothFormFactorISO; }},
+        {"YF", "Tooth form factor (JIS B 1759)", "", [](R, G g, G) { return g.ToothFormFactorJIS; }},
+        {"YS", "Stress correction factor", "", [](R, G g, G) { return g.StressCorrectionFactor; }},
+        {"Yβ", "Helix angle factor", "", [](R, G g, G) { return g.HelixAngleFactor; }},
+    };
+}
+
+} // namespace
 
 class TFormDetailsTest : public TFormTester
 {
@@ -170,6 +378,119 @@ private slots:
         Details()->TreeDetails->setFocus();
         QTest::keyClick(Details()->TreeDetails, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    // Every row of the first six groups names the quantity it shows: its
+    // full value on the clipboard is the one worked out for that symbol and
+    // name, in the unit it names; no row is left unchecked.
+    void EveryRowShowsTheQuantityItNames_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::newRow("helical, backlash entered") << 2;
+        QTest::newRow("spur, centre distance entered") << 1;
+        QTest::newRow("helical, shifted") << 3;
+    }
+    void EveryRowShowsTheQuantityItNames()
+    {
+        QFETCH(int, example);
+        if (example == 1) {
+            TypeSpurExample();
+        } else {
+            TypeHelicalExample();
+            if (example == 3)
+                TypeAll({{"EditRackShiftCoefficientPinion", "0.3"}, {"EditRackShiftCoefficientWheel", "-0.1"}});
+        }
+        Start();
+        QVERIFY(Form->GetLastResult());
+        const TResultSet r = *Form->GetLastResult();
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
+        TCopied copied = CopiedRows(QApplication::clipboard()->text());
+
+        const auto check = [&](const QString &group, const TDetailExpectation &row, const TGearResult &gear,
+                               const TGearResult &mate) {
+            const QString what = group + QStringLiteral(": ") + QString::fromUtf8(row.Symbol) + QLatin1Char(' ') +
+                                 QString::fromUtf8(row.Name);
+            const auto found = copied.find(Key(group, QString::fromUtf8(row.Symbol), QString::fromUtf8(row.Name)));
+            QVERIFY2(found != copied.end(), qPrintable(what + QStringLiteral(" is not listed")));
+            QCOMPARE(found->second.Unit, QString::fromUtf8(row.Unit));
+            const double expected = row.Value(r, gear, mate);
+            bool number = false;
+            const double value = found->second.Value.toDouble(&number);
+            QVERIFY2(number, qPrintable(what));
+            QVERIFY2(std::fabs(value - expected) <= 1e-9 * std::max(1.0, std::fabs(expected)),
+                     qPrintable(what + QStringLiteral(": %1, expected %2").arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+        };
+        std::set<QString> checked;
+        for (const TDetailExpectation &row : RackAndPairRows()) {
+            const std::string_view symbol = row.Symbol;
+            const bool rack = symbol == "mt" || symbol == "αt" || symbol == "βb" || symbol == "pbt";
+            const QString group = rack ? QStringLiteral("Basic rack") : QStringLiteral("Gear pair");
+            check(group, row, r.Pinion, r.Wheel);
+            if (QTest::currentTestFailed())
+                return;
+            checked.insert(Key(group, QString::fromUtf8(row.Symbol), QString::fromUtf8(row.Name)));
+        }
+        for (const auto &[group, gear, mate] :
+             {std::tuple{"Pinion", &r.Pinion, &r.Wheel}, std::tuple{"Wheel", &r.Wheel, &r.Pinion}})
+            for (const TDetailExpectation &row : GearRows()) {
+                check(QString::fromLatin1(group), row, *gear, *mate);
+                if (QTest::currentTestFailed())
+                    return;
+                checked.insert(Key(QString::fromLatin1(group), QString::fromUtf8(row.Symbol), QString::fromUtf8(row.Name)));
+            }
+        for (const auto &[group, gear, mate] : {std::tuple{"Tooth root of the pinion", &r.Pinion, &r.Wheel},
+                                                 std::tuple{"Tooth root of the wheel", &r.Wheel, &r.Pinion}})
+            for (const TDetailExpectation &row : RootRows()) {
+                check(QString::fromLatin1(group), row, *gear, *mate);
+                if (QTest::currentTestFailed())
+                    return;
+                checked.insert(Key(QString::fromLatin1(group), QString::fromUtf8(row.Symbol), QString::fromUtf8(row.Name)));
+            }
+        // Nothing else is listed outside the ISO 6336-3 comparison (checked by its own test).
+        for (const auto &[key, row] : copied)
+            if (!key.startsWith(QStringLiteral("ISO 6336-3 comparison")))
+                QVERIFY2(checked.count(key), qPrintable(key + QStringLiteral(" is listed but not checked")));
+    }
+
+    // Each full value on the clipboard reads back, in the C locale, to
+    // exactly the double of the quantity its row names.
+    void CopiedValuesAreTheResultsExactly()
+    {
+        TypeHelicalExample();
+        Start();
+        QVERIFY(Form->GetLastResult());
+        const std::vector<TDetailGroup> groups = DetailsOf(*Form->GetLastResult());
+        Form->DetailsMain->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
+        const TCopied copied = CopiedRows(QApplication::clipboard()->text());
+        std::size_t rows = 0;
+        for (const TDetailGroup &group : groups)
+            for (const TDetailRow &row : group.Rows) {
+                ++rows;
+                const QString key = Key(QString::fromStdString(group.Title), QString::fromUtf8(row.Symbol),
+                                        QString::fromStdString(DetailName(row)));
+                const auto found = copied.find(key);
+                QVERIFY2(found != copied.end(), qPrintable(key));
+                if (!std::isfinite(row.Value)) {
+                    QVERIFY2(found->second.Value.isEmpty(), qPrintable(key));
+                    continue;
+                }
+                const QByteArray text = found->second.Value.toLatin1();
+                char *end = nullptr;
+                const double read = std::strtod(text.constData(), &end);
+                QVERIFY2(end == text.constData() + text.size(), qPrintable(key + QStringLiteral(": ") + found->second.Value));
+                QVERIFY2(read == row.Value, qPrintable(key + QStringLiteral(": ") + found->second.Value +
+                                                       QStringLiteral(" is not %1").arg(row.Value, 0, 'g', 17)));
+                bool ok = false;
+                QCOMPARE(QLocale::c().toDouble(found->second.Value, &ok), row.Value);
+                QVERIFY(ok);
+            }
+        QCOMPARE(copied.size(), rows);
     }
 
     void TheIso6336ComparisonIsShownAndCopied_data()
