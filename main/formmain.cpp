@@ -3,12 +3,12 @@
 #include "main/controls.h"
 #include "main/fieldstates.h"
 #include "main/formdetails.h"
-#include "main/formprofileshift.h"
 #include "main/formtoothroot.h"
 #include "main/groupboxstyle.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
 #include "main/numbertext.h"
+#include "main/ondemand.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1066,8 +1066,9 @@ void TFormMain::ShowResultControls()
     if (FormToothRoot)
         FormToothRoot->ShowResult(LastResult);
     // Its curve costs some hundred runs: a closed window gets it when it opens.
+    // The module that made the window is loaded.
     if (FormProfileShift && FormProfileShift->isVisible())
-        FormProfileShift->ShowResult(LastResult, LastInput);
+        OnDemandOrError(this)->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
 }
 
 // A window of the results, made on first use and kept, brought to the front.
@@ -1085,11 +1086,16 @@ void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
 
 void TFormMain::DetailsMainClick() { ShowResultWindow(FormDetails); }
 
+// Made by the on-demand module, which is loaded here the first time.
 void TFormMain::ProfileShiftMainClick()
 {
+    const TOnDemand *module = OnDemandOrError(this);
+    if (!module)
+        return;
     if (!FormProfileShift)
-        FormProfileShift = new TFormProfileShift(this, [this](double x1, double x2) { UseRackShifts(x1, x2); });
-    FormProfileShift->ShowResult(LastResult, LastInput);
+        FormProfileShift =
+            module->NewProfileShiftWindow(this, [this](double x1, double x2) { UseRackShifts(x1, x2); });
+    module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
     FormProfileShift->show();
     FormProfileShift->raise();
     FormProfileShift->activateWindow();

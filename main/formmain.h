@@ -17,7 +17,6 @@ class QAction;
 struct TReportData;
 class TFormDetails;
 class TFormToothRoot;
-class TFormProfileShift;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -199,7 +198,8 @@ private:
     TInputSet LastInput;
     QPointer<TFormDetails> FormDetails;
     QPointer<TFormToothRoot> FormToothRoot;
-    QPointer<TFormProfileShift> FormProfileShift;
+    // Made by the on-demand module (main/ondemand.h).
+    QPointer<QWidget> FormProfileShift;
 
     // The position the window was asked to take at start-up, and the frame
     // margins known when it was placed.

@@ -1,8 +1,9 @@
 // The main window's report commands: the last run's report as a PDF file or
-// on a printer.
+// on a printer, both made by the on-demand module.
 
 #include "main/formmain.h"
 #include "main/messagebox.h"
+#include "main/ondemand.h"
 #include "main/programstrings.h"
 #include "main/report.h"
 #include "main/savefile.h"
@@ -10,11 +11,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 TReportData TFormMain::ReportOfLastRun() const
 {
@@ -36,6 +32,9 @@ void TFormMain::ExportPdfMainClick()
 {
     if (!LastResult)
         return;
+    const TOnDemand *module = OnDemandOrError(this);
+    if (!module)
+        return;
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("ExportPdfDialogMain"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -50,7 +49,7 @@ void TFormMain::ExportPdfMainClick()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
-    if (!SaveText(path, ReportPdf(ReportOfLastRun()).toStdString(), error))
+    if (!SaveText(path, module->ReportPdf(ReportOfLastRun()).toStdString(), error))
         TMessageBox::Error(this, QString::fromUtf8(ApplicationTitle),
                            QStringLiteral("The report %1 could not be saved: %2.").arg(QDir::toNativeSeparators(path),
                                                                                        error));
@@ -60,11 +59,14 @@ void TFormMain::PrintMainClick()
 {
     if (!LastResult)
         return;
+    const TOnDemand *module = OnDemandOrError(this);
+    if (!module)
+        return;
     // A PDF file is made by Export PDF..., never by the print dialog's "Print
     // to File (PDF)": that writes the file in place (a full disk leaves an old
     // file truncated) and opens the name to test it first (a named pipe blocks
     // the window). Without a printer, printing offers that instead.
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!module->HasPrinter()) {
         if (TMessageBox::Show(this, QString::fromUtf8(ApplicationTitle),
                               QStringLiteral("No printer is set up. Save the report as a PDF file instead?"),
                               QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
@@ -72,16 +74,8 @@ void TFormMain::PrintMainClick()
             ExportPdfMainClick();
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    printer.setDocName(QStringLiteral("%1 report").arg(QString::fromUtf8(ApplicationTitle)));
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrintDialogMain"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PaintReport(printer, ReportOfLastRun());
-    if (printer.printerState() == QPrinter::Error)
+    QString printer;
+    if (!module->PrintReport(this, [this] { return ReportOfLastRun(); }, printer))
         TMessageBox::Error(this, QString::fromUtf8(ApplicationTitle),
-                           QStringLiteral("The report could not be printed on %1.").arg(printer.printerName()));
+                           QStringLiteral("The report could not be printed on %1.").arg(printer));
 }

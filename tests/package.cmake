@@ -2,7 +2,8 @@
 # for its contents, its Depends (from the binaries), lintian's verdict, the
 # manual page of kelvo-batch against its --help, and the programs extracted
 # from it running: kelvo-batch --version, a text run of an example and a
-# report painted by the helper it finds beside itself.
+# report painted by the helper it finds beside itself; the window's on-demand
+# module loaded by a program in the window's place.
 # Called with -DBUILD -DSOURCE -DOUT -DLINTIAN -DPROGRAM (the built kelvo-batch).
 set(deb "${BUILD}/kelvo-calculator_${VERSION}_amd64.deb")
 file(REMOVE "${deb}")
@@ -14,6 +15,7 @@ endif()
 
 execute_process(COMMAND dpkg-deb --contents "${deb}" OUTPUT_VARIABLE contents RESULT_VARIABLE status)
 foreach(path ./usr/bin/kelvo ./usr/bin/kelvo-batch ./usr/libexec/kelvo/kelvo-batch-report
+             ./usr/lib/kelvo/libkelvo-ondemand.so
              ./usr/share/applications/kelvo-calculator.desktop
              ./usr/share/icons/hicolor/48x48/apps/kelvo-calculator.png
              ./usr/share/icons/hicolor/scalable/apps/kelvo-calculator.svg
@@ -60,6 +62,20 @@ execute_process(COMMAND "${batch}" --report "${OUT}/report.pdf" spur-centre-dist
 file(READ "${OUT}/report.pdf" head LIMIT 8)
 if(NOT status EQUAL 0 OR NOT head MATCHES "^%PDF-")
   message(FATAL_ERROR "the packaged kelvo-batch wrote no report: ${status} ${errors}")
+endif()
+
+# The packaged window: linked without the libraries of its on-demand module,
+# which a program put beside it finds and loads.
+execute_process(COMMAND objdump -p "${OUT}/root/usr/bin/kelvo" OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT headers MATCHES "NEEDED +libQt6Widgets"
+   OR headers MATCHES "NEEDED +libQt6(Charts|Svg|OpenGL|PrintSupport)")
+  message(FATAL_ERROR "the packaged kelvo is linked otherwise than expected:\n${headers}")
+endif()
+file(COPY "${BUILD}/tests/shell_ondemand_tests" DESTINATION "${OUT}/root/usr/bin")
+execute_process(COMMAND "${OUT}/root/usr/bin/shell_ondemand_tests" RESULT_VARIABLE status
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the packaged on-demand module:\n${output}")
 endif()
 
 # The manual page names every option of --help.

@@ -28,6 +28,20 @@ if(KELVO_GUI)
     "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
     "LSAN_OPTIONS=suppressions=${shell_leak_suppressions}")
 
+  # The program's start loads nothing of the on-demand module, and its first
+  # use loads it from where the program looks. Linked as the program is
+  # (without the module); also run from the installed tree and the package.
+  add_executable(shell_ondemand_tests shell_ondemand.cpp)
+  target_link_libraries(shell_ondemand_tests PRIVATE kelvo_window kelvo_shell Qt6::Test)
+  get_target_property(ondemand_folder kelvo_ondemand KELVO_FOLDER_FROM_PROGRAM)
+  target_compile_definitions(shell_ondemand_tests PRIVATE KELVO_ONDEMAND_FOLDER="${ondemand_folder}")
+  add_test(NAME shell_ondemand COMMAND shell_ondemand_tests)
+  # Qt Charts keeps graphics objects of a drawn chart to the end of the process.
+  set(ondemand_leak_suppressions ${CMAKE_CURRENT_BINARY_DIR}/shell_ondemand.supp)
+  file(WRITE ${ondemand_leak_suppressions} "leak:libQt6Charts.so\n")
+  set(ondemand_environment "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${ondemand_leak_suppressions}")
+  set_tests_properties(shell_ondemand PROPERTIES ENVIRONMENT "${ondemand_environment}" TIMEOUT 120)
+
   # The real program under a file size limit, on a desktop of its own,
   # closed through the window manager: it must outlive the failed write of
   # its position file. Alone, like the other desktop test. On X, Qt loads the
@@ -56,6 +70,7 @@ if(NOT result EQUAL 0)
 endif()
 set(expected
   "@CMAKE_INSTALL_BINDIR@/kelvo"
+  "@CMAKE_INSTALL_BINDIR@/@ondemand_folder@/libkelvo-ondemand.so"
   "@CMAKE_INSTALL_DATADIR@/applications/kelvo-calculator.desktop"
   "@CMAKE_INSTALL_DATADIR@/icons/hicolor/scalable/apps/kelvo-calculator.svg")
 foreach(size 48 64 128 256)
@@ -80,7 +95,18 @@ if(EXISTS "@DESKTOP_FILE_VALIDATE@")
     message(FATAL_ERROR "desktop-file-validate rejects the entry")
   endif()
 endif()
+# The installed program finds its on-demand module: a program of the build
+# linked as it is, put beside it, loads the installed module.
+file(COPY "${PROBE}" DESTINATION "@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@")
+get_filename_component(probe "${PROBE}" NAME)
+execute_process(COMMAND "@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@/${probe}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installed on-demand module: ${result}\n${output}")
+endif()
 file(REMOVE_RECURSE "@shell_install_prefix@")
 ]==] @ONLY)
-  add_test(NAME shell_install COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/shell_install_check.cmake)
+  add_test(NAME shell_install COMMAND ${CMAKE_COMMAND} -DPROBE=$<TARGET_FILE:shell_ondemand_tests>
+                                     -P ${CMAKE_CURRENT_BINARY_DIR}/shell_install_check.cmake)
+  set_tests_properties(shell_install PROPERTIES ENVIRONMENT "${ondemand_environment}")
 endif()
