@@ -144,7 +144,7 @@ private slots:
         QMenu *file = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
         QTRY_VERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_A);
-        QTRY_VERIFY(seen->Opened);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->Opened, DialogWaitMs);
         QCOMPARE(seen->Name, QStringLiteral("SaveDialogMain"));
         QCOMPARE(seen->ProposedFile, QStringLiteral("NoName.dat"));
         QCOMPARE(seen->Filters, (QStringList{"Data Files (*.dat)", "All Files (*)"}));

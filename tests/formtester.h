@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -162,6 +163,11 @@ protected:
         QString DefaultSuffix;
         bool Opened = false;
     };
+    // How long a dialog may take to come on a loaded machine (a sanitizer
+    // build beside other tests): a wait by time, not by a count of polls,
+    // whose length the load would decide.
+    static constexpr int DialogWaitMs = 60000;
+
     std::shared_ptr<TDialogSeen> AnswerFileDialog(const QString &typed, bool replace = false)
     {
         auto seen = std::make_shared<TDialogSeen>();
@@ -170,11 +176,13 @@ protected:
         poll->setInterval(10);
         auto tries = std::make_shared<int>(0);
         auto firstSeen = std::make_shared<int>(-1);
-        connect(poll, &QTimer::timeout, this, [this, seen, typed, replace, poll, tries, firstSeen] {
+        auto waited = std::make_shared<QElapsedTimer>();
+        waited->start();
+        connect(poll, &QTimer::timeout, this, [this, seen, typed, replace, poll, tries, firstSeen, waited] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ++*tries;
             if (dialog == nullptr) {
-                if (*tries > 1000)
+                if (waited->hasExpired(DialogWaitMs))
                     poll->deleteLater(); // no dialog came: the test's own checks fail
                 return;
             }
