@@ -1,6 +1,6 @@
 #include "batch/batchreport.h"
 
-#include "main/report.h"
+#include "report/report.h"
 
 #include <QGuiApplication>
 

@@ -7,7 +7,7 @@
 #include "batch/reportrun.h"
 #endif
 #include "gear/toothform.h"
-#include "main/toothsvg.h"
+#include "report/toothsvg.h"
 #include "main/programstrings.h"
 #include "main/userfile.h"
 

@@ -2,7 +2,7 @@
 
 #include "gear/details.h"
 #include "gear/warnings.h"
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 
 #include <QApplication>
 #include <QClipboard>

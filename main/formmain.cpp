@@ -7,7 +7,7 @@
 #include "main/groupboxstyle.h"
 #include "gear/warnings.h"
 #include "main/messagebox.h"
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 #include "main/ondemand.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "main/messagebox.h"
 #include "main/ondemand.h"
 #include "main/programstrings.h"
-#include "main/report.h"
+#include "report/report.h"
 #include "main/savefile.h"
 
 #include <QDir>

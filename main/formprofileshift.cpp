@@ -1,7 +1,7 @@
 #include "main/formprofileshift.h"
 
 #include "main/exportdialog.h"
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 #include "main/savefile.h"
 
 #include <QAreaSeries>

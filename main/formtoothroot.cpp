@@ -1,9 +1,9 @@
 #include "main/formtoothroot.h"
 
 #include "main/exportdialog.h"
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 #include "main/savefile.h"
-#include "main/toothsvg.h"
+#include "report/toothsvg.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "gear/calculation.h"
 #include "gear/toothform.h"
-#include "main/toothpainter.h"
+#include "report/toothpainter.h"
 
 #include <QString>
 #include <QWidget>

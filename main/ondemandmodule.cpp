@@ -4,7 +4,7 @@
 
 #include "main/formprofileshift.h"
 #include "main/programstrings.h"
-#include "main/report.h"
+#include "report/report.h"
 
 #include <QPageLayout>
 #include <QPageSize>

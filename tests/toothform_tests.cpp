@@ -9,7 +9,7 @@
 #include "gear/limits.h"
 #include "gear/toothform.h"
 #include "gear/warnings.h"
-#include "main/toothsvg.h"
+#include "report/toothsvg.h"
 #include "workedexamples.h"
 
 #include <gtest/gtest.h>

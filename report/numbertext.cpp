@@ -1,4 +1,4 @@
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "main/report.h"
+#include "report/report.h"
 
 #include "gear/details.h"
 #include "gear/iso6336.h"
 #include "gear/warnings.h"
-#include "main/numbertext.h"
+#include "report/numbertext.h"
 #include "main/programstrings.h"
-#include "main/toothpainter.h"
+#include "report/toothpainter.h"
 
 #include <QBuffer>
 #include <QFont>

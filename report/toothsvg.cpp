@@ -1,6 +1,6 @@
-#include "main/toothsvg.h"
+#include "report/toothsvg.h"
 
-#include "main/toothlabels.h"
+#include "report/toothlabels.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "main/toothpainter.h"
+#include "report/toothpainter.h"
 
-#include "main/numbertext.h"
-#include "main/toothlabels.h"
+#include "report/numbertext.h"
+#include "report/toothlabels.h"
 
 #include <QFontMetricsF>
 #include <QLineF>

@@ -1,4 +1,4 @@
-#include "main/toothlabels.h"
+#include "report/toothlabels.h"
 
 #include <algorithm>
 #include <cmath>
