@@ -1,0 +1,238 @@
+// The run: the input set from the fields, the calculation, its results in
+// the panels and the result windows, and back to editing.
+
+#include "main/formmain.h"
+
+#include "main/controls.h"
+#include "main/formdetails.h"
+#include "main/formmain_parts.h"
+#include "main/formtoothroot.h"
+#include "main/messagebox.h"
+#include "main/ondemand.h"
+#include "gear/warnings.h"
+#include "report/numbertext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+using namespace FormMainParts;
+
+QString TFormMain::FormatValue(double value) { return ShownNumber(value, QLocale()); }
+
+void TFormMain::ShowResult(QLabel *panel, double value)
+{
+    const QString text = FormatValue(value);
+    FitText(panel, text);
+    panel->setText(text);
+}
+
+
+void TFormMain::ButtonStartCalculationsClick()
+{
+    if (ButtonStartCalculations->text() == ReEditCaption)
+        ReEdit();
+    else
+        StartCalculations();
+}
+
+TInputSet TFormMain::CurrentInputSet() const
+{
+    TInputSet input;
+    for (const TField &field : Fields)
+        field.Quantity.Input(input) = field.Quantity.Get();
+    // The selected radio button of a pair is the entered alternative (red or black).
+    for (const TChoice &choice : Choices)
+        choice.Entered(input) = choice.Radio[0]->isChecked() ? TEntered::First : TEntered::Second;
+    input.TransverseBaseBacklash = GearPair.GetTransverseBaseBacklash();
+    return input;
+}
+
+// The computed (teal) alternative of the choice: into the model, as the run
+// computed it, and into its edit.
+void TFormMain::ShowComputedAlternatives(const TChoice &choice, const TResultSet &result)
+{
+    for (int i : {0, 1}) {
+        if (StateOf(choice.Radio[i]) != Teal)
+            continue;
+        choice.Quantity[i].Set(choice.Quantity[i].Result(result));
+        choice.Edit[i]->setText(FormatValue(choice.Quantity[i].Get()));
+    }
+}
+
+// Shows what the run computed in its steps before `failed` (all of them when
+// the run succeeded): each step's computed alternatives and results, its
+// inputs locked, as far as the run got.
+void TFormMain::ShowRun(const TResultSet &result, std::optional<TCalculationStage> failed)
+{
+    const auto done = [&failed](TCalculationStage stage) { return !failed || *failed > stage; };
+    if (done(TCalculationStage::TransverseValues))
+        GroupBoxBasicRack->setEnabled(false);
+    const struct
+    {
+        TCalculationStage Stage;
+        int Tip, Root;
+        QGroupBox *Group;
+    } gears[] = {{TCalculationStage::PinionGeometry, 0, 1, GroupBoxGearDataPinion},
+                 {TCalculationStage::WheelGeometry, 2, 3, GroupBoxGearDataWheel}};
+    for (const auto &gear : gears) {
+        if (!done(gear.Stage))
+            return;
+        ShowComputedAlternatives(Choices[gear.Tip], result);
+        ShowComputedAlternatives(Choices[gear.Root], result);
+        gear.Group->setEnabled(false);
+    }
+    if (!done(TCalculationStage::Arrangement))
+        return;
+    ShowComputedAlternatives(Choices[4], result);
+    GroupBoxArrangement->setEnabled(false);
+    SetClientHeight(ResultsHeight);
+
+    static constexpr double TGearResult::*Values[] = {&TGearResult::ToothFormFactorISO, &TGearResult::ToothFormFactorJIS,
+                                                      &TGearResult::StressCorrectionFactor,
+                                                      &TGearResult::HelixAngleFactor};
+    const std::array<QLabel *, 8> panels = ResultPanels();
+    const struct
+    {
+        TCalculationStage Stage;
+        const TGearResult &Gear;
+        int FirstPanel;
+    } roots[] = {{TCalculationStage::PinionToothRoot, result.Pinion, 0},
+                 {TCalculationStage::WheelToothRoot, result.Wheel, 4}};
+    for (const auto &root : roots) {
+        if (!done(root.Stage))
+            return;
+        for (int i = 0; i < 4; ++i)
+            ShowResult(panels[root.FirstPanel + i], root.Gear.*Values[i]);
+    }
+}
+
+void TFormMain::StartCalculations()
+{
+    ButtonStartCalculations->setText(ReEditCaption);
+    // Results of an earlier run must not stand beside inputs they do not belong to.
+    for (QLabel *panel : ResultPanels())
+        panel->clear();
+    // The teal alternatives are the ones the run computes: neither the model
+    // nor the window holds them until the run gives them, so a run that fails
+    // shows no value of an earlier run beside the new inputs.
+    for (const TChoice &choice : Choices)
+        for (int i : {0, 1})
+            if (StateOf(choice.Radio[i]) == Teal) {
+                choice.Quantity[i].Reset();
+                Empty(choice.Edit[i]);
+            }
+    LastResult.reset();
+    try {
+        const TInputSet input = CurrentInputSet();
+        const TResultSet result = Calculate(input);
+        ShowRun(result, std::nullopt);
+        LastInput = input;
+        LastResult = result;
+        ShowResultControls();
+    } catch (const TCalculationFailure &failure) {
+        // The window stays as far as the run got; one press of Re-Edit returns to editing.
+        ShowRun(failure.Partial, failure.Stage);
+        ShowResultControls();
+        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(failure.what()));
+    }
+}
+
+// What depends on the last result: the Details command and window, the
+// report commands, and the warnings line of results mode.
+void TFormMain::ShowResultControls()
+{
+    for (QAction *action : {DetailsMain, ToothRootMain, ProfileShiftMain, ExportPdfMain, PrintMain})
+        action->setEnabled(LastResult.has_value());
+    for (QPushButton *button : {ButtonDetails, ButtonToothRoot})
+        button->setVisible(LastResult.has_value());
+    if (!LastResult) {
+        LabelWarningsMain->clear();
+        LabelWarningsMain->setToolTip(QString());
+    } else {
+        const std::vector<TWarning> warnings = CheckValidity(*LastResult);
+        QString text = QStringLiteral("No warnings: the data lie within the range of the method.");
+        if (!warnings.empty()) {
+            text = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
+                                         : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
+                   QString::fromStdString(warnings.front().Message);
+        }
+        LabelWarningsMain->setToolTip(text);
+        QFont font = LabelWarningsMain->font();
+        font.setBold(!warnings.empty());
+        LabelWarningsMain->setFont(font);
+        LabelWarningsMain->setText(
+            LabelWarningsMain->fontMetrics().elidedText(text, Qt::ElideRight, LabelWarningsMain->width()));
+    }
+    if (FormDetails)
+        FormDetails->ShowResult(LastResult);
+    if (FormToothRoot)
+        FormToothRoot->ShowResult(LastResult);
+    // Its curve costs some hundred runs: a closed window gets it when it opens.
+    // The module that made the window is loaded.
+    if (FormProfileShift && FormProfileShift->isVisible())
+        OnDemandOrError(this)->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
+}
+
+// A window of the results, made on first use and kept, brought to the front.
+template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
+{
+    if (!form)
+        form = new TForm(this);
+    form->ShowResult(LastResult);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
+
+void TFormMain::DetailsMainClick() { ShowResultWindow(FormDetails); }
+
+// Made by the on-demand module, which is loaded here the first time.
+void TFormMain::ProfileShiftMainClick()
+{
+    const TOnDemand *module = OnDemandOrError(this);
+    if (!module)
+        return;
+    if (!FormProfileShift)
+        FormProfileShift =
+            module->NewProfileShiftWindow(this, [this](double x1, double x2) { UseRackShifts(x1, x2); });
+    module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
+    FormProfileShift->show();
+    FormProfileShift->raise();
+    FormProfileShift->activateWindow();
+}
+
+void TFormMain::UseRackShifts(double x1, double x2)
+{
+    if (ButtonStartCalculations->text() != StartCaption)
+        ReEdit();
+    for (const auto &[edit, value] :
+         {std::pair{EditRackShiftCoefficientPinion, x1}, std::pair{EditRackShiftCoefficientWheel, x2}}) {
+        // The text a user would type: the value as the field shows it.
+        edit->setText(FormatValue(value));
+        edit->setModified(true);
+        CommitEdit(*FieldOf(edit));
+    }
+    raise();
+    activateWindow();
+    EditRackShiftCoefficientPinion->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMain::ReEdit()
+{
+    ButtonStartCalculations->setText(StartCaption);
+    // The inputs may change from here on: the results no longer belong to them.
+    LastResult.reset();
+    ShowResultControls();
+    for (QGroupBox *group : {GroupBoxBasicRack, GroupBoxGearDataPinion, GroupBoxGearDataWheel, GroupBoxArrangement})
+        group->setEnabled(true);
+    SetClientHeight(EditingHeight);
+    FocusIfActive(EditNormalModule);
+}
+
