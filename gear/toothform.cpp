@@ -150,16 +150,21 @@ struct THalf
 };
 
 // Bisects between a, where inside(a) holds, and b, where it does not, to the
-// last bit; returns the last point found where it holds.
-template <class Inside> double Bisect(Inside inside, double a, double b)
+// last bit or until done(a, b); returns the last point found where it holds.
+template <class Inside, class Done> double Bisect(Inside inside, double a, double b, Done done)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 && !done(a, b); ++i) {
         const double m = 0.5 * (a + b);
         if (m == a || m == b)
             break;
         (inside(m) ? a : b) = m;
     }
     return a;
+}
+
+template <class Inside> double Bisect(Inside inside, double a, double b)
+{
+    return Bisect(inside, a, b, [](double, double) { return false; });
 }
 
 } // namespace
@@ -268,6 +273,8 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly,
     // from that end, the first change of side is the crossing.
     const double thetaMax = Pi / 2 - an;
     double thetaJoin = thetaMax;
+    // A bound of the form radius that settled a comparison.
+    double settledRadius = TToothDrawing::NotANumber;
     {
         constexpr int Steps = 400;
         double previous = outside(thetaMax);
@@ -283,40 +290,36 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly,
                 // centre lies inside the rolling circle (VM < 0: r^2 then has
                 // a positive derivative on 0 < theta < pi/2 as long as the
                 // root circle is positive), so the crossing's radius lies
-                // between the radii at the ends of each bracket: the
-                // bisection, the same as below, may stop once they are both
+                // between the radii at the ends of each bracket: a
+                // comparison may stop the bisection once they are both
                 // clearly on one side of the radius compared with.
-                if (formRadiusOnly != nullptr && !std::isnan(comparison.Radius) && !internal && f.VM < 0 &&
-                    f.Rho >= 0) {
-                    const auto radius = [&](double s) { return std::max(Polar(f.Fillet(s)).R, f.Rb); };
-                    double a = t, b = previousTheta;
-                    double ra = radius(a), rb = radius(b);
-                    for (int k = 0; k < 200; ++k) {
-                        if (ra > comparison.Radius + comparison.Margin) {
-                            *formRadiusOnly = ra;
-                            return {};
-                        }
-                        if (rb < comparison.Radius - comparison.Margin) {
-                            *formRadiusOnly = rb;
-                            return {};
-                        }
-                        const double m = 0.5 * (a + b);
-                        if (m == a || m == b)
-                            break;
-                        if (inside(m))
-                            a = m, ra = radius(m);
-                        else
-                            b = m, rb = radius(m);
-                    }
-                    thetaJoin = a;
-                } else {
-                    thetaJoin = Bisect(inside, t, previousTheta);
-                }
+                const bool comparing = formRadiusOnly != nullptr && !std::isnan(comparison.Radius) && !internal &&
+                                       f.VM < 0 && f.Rho >= 0;
+                const auto radius = [&](double s) { return std::max(Polar(f.Fillet(s)).R, f.Rb); };
+                double low = TToothDrawing::NotANumber, lowRadius = 0, high = TToothDrawing::NotANumber, highRadius = 0;
+                const auto onOneSide = [&](double a, double b) {
+                    if (!comparing)
+                        return false;
+                    if (a != low)
+                        low = a, lowRadius = radius(a);
+                    if (b != high)
+                        high = b, highRadius = radius(b);
+                    if (lowRadius > comparison.Radius + comparison.Margin)
+                        settledRadius = lowRadius;
+                    else if (highRadius < comparison.Radius - comparison.Margin)
+                        settledRadius = highRadius;
+                    return !std::isnan(settledRadius);
+                };
+                thetaJoin = Bisect(inside, t, previousTheta, onOneSide);
                 break;
             }
             previous = v;
             previousTheta = t;
         }
+    }
+    if (!std::isnan(settledRadius)) {
+        *formRadiusOnly = settledRadius;
+        return {};
     }
     const TPoint filletTop = f.Fillet(thetaJoin);
     const double formRadius = std::max(Polar(filletTop).R, f.Rb);

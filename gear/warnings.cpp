@@ -32,13 +32,12 @@ struct TGearOf
     const TGearResult &Gear;
 };
 
-// Every check in the order of the codes; report(code, gear, message) gets
+// Every check in the order of the codes; warn(code, gear, message) gets
 // the message as a callable, so that a caller wanting only the codes (a
 // profile-shift curve, at each of its points) never builds the texts.
 template <class Report>
-void Check(const TResultSet &result, Report &&report)
+void Check(const TResultSet &result, Report &&warn)
 {
-    const auto warn = [&report](const char *code, const char *gear, auto message) { report(code, gear, message); };
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
     const double mn = rack.NormalModule;
