@@ -44,16 +44,13 @@ if(KELVO_GUI)
 
   # The real program under a file size limit, on a desktop of its own,
   # closed through the window manager: it must outlive the failed write of
-  # its position file. Alone, like the other desktop test. On X, Qt loads the
-  # desktop's D-Bus library, whose connection buffer lives until the end.
+  # its position file. Alone, like the other desktop test.
   add_test(NAME shell_file_size_limit
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-desktop.sh ${CMAKE_CURRENT_SOURCE_DIR}/kelvo_file_size_limit.sh
                    $<TARGET_FILE:kelvo>)
-  set(file_size_leak_suppressions ${CMAKE_CURRENT_BINARY_DIR}/shell_file_size_limit.supp)
-  file(WRITE ${file_size_leak_suppressions} "leak:libdbus-1.so\n")
   set_tests_properties(shell_file_size_limit PROPERTIES
     RUN_SERIAL TRUE
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${file_size_leak_suppressions}"
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${desktop_leak_suppressions}"
     TIMEOUT 120)
 
   # Installs the whole project into a prefix of its own and checks that the
