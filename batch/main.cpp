@@ -11,26 +11,33 @@
 #include "main/programstrings.h"
 #include "main/userfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char *Program = "kelvo-batch";
 constexpr const char *Usage =
-    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] FILE...\n"
+    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] [--jobs N] FILE...\n"
     "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n"
     "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--format F] [--cutter Z0 X0] FILE...\n";
 constexpr const char *Help =
@@ -60,16 +67,14 @@ constexpr const char *Help =
     "  --balance           the record of each file's balance point: the x1 from\n"
     "                      -1 to 1.5 (x1 + x2 held) at which YF * YS * Ybeta / b\n"
     "                      is the same for pinion and wheel\n"
+    "  -j, --jobs N        compute N files at a time (default: one per processor);\n"
+    "                      the output is the same, in the order of the FILEs\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was computed, 1 when a file could not be read\n"
     "or computed (each is reported on standard error, the others are still\n"
     "computed), 2 for a usage error.\n";
-
-// Output is collected and written in large pieces: thousands of files are
-// usual, and a write per line would cost more than the calculation.
-constexpr std::size_t FlushSize = 1 << 16;
 
 // Standard output, written with write(2). The first write that fails is kept
 // with its reason: a later call (a drawing's file, say) would otherwise leave
@@ -124,6 +129,8 @@ struct TArguments
     std::string SvgFolder;
     // Where the report of the one file goes; empty: none is written.
     std::string ReportPath;
+    // How many files are computed at a time; 0: one per processor.
+    unsigned Jobs = 0;
 };
 
 // The name a file's drawings take: its own without folder and extension.
@@ -231,6 +238,15 @@ TArguments ParseArguments(int argc, char **argv)
             if (arguments.Options.Shift != TShiftMode::None)
                 UsageError("--sweep-shift and --balance exclude each other, and each is given once");
             arguments.Options.Shift = TShiftMode::Balance;
+        } else if (arg == "-j" || arg == "--jobs" || arg.starts_with("--jobs=")) {
+            if ((arg == "--jobs" || arg == "-j") && i + 1 >= argc)
+                UsageError("--jobs needs a number of files computed at a time, 1 or more");
+            const std::string_view value = arg.starts_with("--jobs=") ? arg.substr(7) : std::string_view(argv[++i]);
+            unsigned jobs = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 1024)
+                UsageError("--jobs: \"" + std::string(value) + "\" is no number of files from 1 to 1024");
+            arguments.Jobs = jobs;
         } else if (arg == "--cutter") {
             if (i + 2 >= argc)
                 UsageError("--cutter needs two values: the cutter's number of teeth and rack shift coefficient");
@@ -306,9 +322,16 @@ TUserFileRead ReadStandardInput()
     return result;
 }
 
+// "kelvo-batch: FILE: MESSAGE" and a line break, for standard error.
+std::string Message(const std::string &file, const std::string &message)
+{
+    return std::string(Program) + ": " + file + ": " + message + "\n";
+}
+
 // The pinion's and the wheel's tooth of a computed file as SVG drawings;
-// false when one could not be drawn or written (said on standard error).
-bool WriteDrawings(const std::string &folder, const std::string &file, const TResultSet &results)
+// false when one could not be drawn or written (said in messages).
+bool WriteDrawings(const std::string &folder, const std::string &file, const TResultSet &results,
+                   std::string &messages)
 {
     bool ok = true;
     for (const bool wheel : {false, true}) {
@@ -323,7 +346,7 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
             problem = std::string("the ") + gear + "'s tooth cannot be drawn: " + error.what();
         }
         if (!problem.empty()) {
-            std::fprintf(stderr, "%s: %s: %s: %s\n", Program, file.c_str(), path.c_str(), problem.c_str());
+            messages += Message(file, path.string() + ": " + problem);
             ok = false;
         }
     }
@@ -331,9 +354,10 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
 }
 
 // The report of a computed file; false when it could not be made or written
-// (said on standard error).
+// (said in messages).
 bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] const std::string &file,
-                 [[maybe_unused]] const std::string &text, [[maybe_unused]] const TBatchOptions &options)
+                 [[maybe_unused]] const std::string &text, [[maybe_unused]] const TBatchOptions &options,
+                 [[maybe_unused]] std::string &messages)
 {
 #ifdef KELVO_REPORT
     std::string pdf;
@@ -345,10 +369,164 @@ bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] cons
     }
     if (problem.empty())
         return true;
-    std::fprintf(stderr, "%s: %s: %s: the report cannot be %s: %s\n", Program, file.c_str(), path.c_str(), what,
-                 problem.c_str());
+    messages += Message(file, path + ": the report cannot be " + what + ": " + problem);
 #endif
     return false;
+}
+
+// Files are computed in groups of this many, each group's output written
+// whole and in the order of the files; groups are computed side by side
+// when there are processors for it.
+constexpr std::size_t GroupFiles = 64;
+
+// The output of a group of files: the records for standard output, and the
+// messages for standard error, each after the part of the records that
+// precedes it, so that the two streams keep their order on one terminal.
+struct TGroupOutput
+{
+    std::string Records;
+    std::vector<std::pair<std::size_t, std::string>> Messages;
+    bool AllComputed = true;
+};
+
+// Reads and computes files [first, last) into their group's output.
+void ComputeGroup(const TArguments &arguments, std::size_t first, std::size_t last, TGroupOutput &group)
+{
+    const TBatchOptions &options = arguments.Options;
+    std::string &out = group.Records;
+    const auto say = [&](std::string message) { group.Messages.emplace_back(out.size(), std::move(message)); };
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string &file = arguments.Files[i];
+        const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
+        if (read.Status != TUserFileRead::Ok) {
+            const std::string message =
+                CannotOpen(file) + (read.Status == TUserFileRead::Missing ? "it does not exist." : read.Reason);
+            say(Message(file, message));
+            AppendUnreadRecord(file, message, options, out);
+            group.AllComputed = false;
+            continue;
+        }
+        const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out);
+        if (!outcome.Ok) {
+            say(Message(file, outcome.Error));
+            group.AllComputed = false;
+        } else if (!outcome.Note.empty()) {
+            say(Message(file, "note: " + outcome.Note));
+        }
+        if (outcome.Results && !arguments.SvgFolder.empty()) {
+            std::string messages;
+            group.AllComputed = WriteDrawings(arguments.SvgFolder, file, *outcome.Results, messages) &&
+                                group.AllComputed;
+            if (!messages.empty())
+                say(std::move(messages));
+        }
+        if (!arguments.ReportPath.empty()) {
+            std::string messages;
+            if (outcome.Results)
+                group.AllComputed =
+                    WriteReport(arguments.ReportPath, file, read.Text, options, messages) && group.AllComputed;
+            else
+                messages = Message(file, "no report written");
+            if (!messages.empty())
+                say(std::move(messages));
+        }
+    }
+}
+
+void WriteGroup(TStandardOutput &output, const TGroupOutput &group)
+{
+    const std::string_view records = group.Records;
+    std::size_t written = 0;
+    for (const auto &[end, message] : group.Messages) {
+        output.Write(records.substr(written, end - written));
+        written = end;
+        std::fputs(message.c_str(), stderr);
+    }
+    output.Write(records.substr(written));
+}
+
+// The processors this process may run on.
+unsigned Processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Computes every file and writes the output group by group; true when every
+// file was computed.
+bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
+{
+    const std::size_t files = arguments.Files.size();
+    const std::size_t groups = (files + GroupFiles - 1) / GroupFiles;
+    const auto range = [&](std::size_t group) {
+        return std::pair(group * GroupFiles, std::min(files, (group + 1) * GroupFiles));
+    };
+    // Standard input can be read once only, and in its place in the order.
+    const bool input = std::find(arguments.Files.begin(), arguments.Files.end(), "-") != arguments.Files.end();
+    const std::size_t jobs =
+        input ? 1 : std::min<std::size_t>(arguments.Jobs == 0 ? Processors() : arguments.Jobs, groups);
+    bool allComputed = true;
+    if (jobs <= 1) {
+        for (std::size_t group = 0; group < groups; ++group) {
+            TGroupOutput done;
+            const auto [first, last] = range(group);
+            ComputeGroup(arguments, first, last, done);
+            WriteGroup(output, done);
+            allComputed = done.AllComputed && allComputed;
+        }
+        return allComputed;
+    }
+    // Workers take the next group while it is fewer than `ahead` groups beyond
+    // the one written next, which bounds the memory held; this thread writes
+    // the groups in order as they are done.
+    const std::size_t ahead = 4 * jobs;
+    std::vector<std::optional<TGroupOutput>> slots(ahead);
+    std::mutex mutex;
+    std::condition_variable done, room;
+    std::size_t next = 0, written = 0;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t group;
+            {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return next >= groups || next < written + ahead; });
+                if (next >= groups)
+                    return;
+                group = next++;
+            }
+            TGroupOutput output;
+            const auto [first, last] = range(group);
+            ComputeGroup(arguments, first, last, output);
+            {
+                std::lock_guard lock(mutex);
+                slots[group % ahead] = std::move(output);
+            }
+            done.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < jobs; ++i)
+        workers.emplace_back(work);
+    for (std::size_t group = 0; group < groups; ++group) {
+        std::optional<TGroupOutput> ready;
+        {
+            std::unique_lock lock(mutex);
+            done.wait(lock, [&] { return slots[group % ahead].has_value(); });
+            ready.swap(slots[group % ahead]);
+        }
+        WriteGroup(output, *ready);
+        allComputed = ready->AllComputed && allComputed;
+        {
+            std::lock_guard lock(mutex);
+            written = group + 1;
+        }
+        room.notify_all();
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    return allComputed;
 }
 
 } // namespace
@@ -369,50 +547,10 @@ int main(int argc, char **argv)
         }
     }
     TStandardOutput output;
-    std::string out;
-    out.reserve(2 * FlushSize);
-    AppendBatchHeader(options, out);
-    bool allComputed = true;
-    // Messages follow the records before them, also where both streams go to one terminal.
-    const auto flush = [&] {
-        output.Write(out);
-        out.clear();
-    };
-    for (const std::string &file : arguments.Files) {
-        const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
-        if (read.Status != TUserFileRead::Ok) {
-            flush();
-            const std::string message =
-                CannotOpen(file) + (read.Status == TUserFileRead::Missing ? "it does not exist." : read.Reason);
-            std::fprintf(stderr, "%s: %s: %s\n", Program, file.c_str(), message.c_str());
-            AppendUnreadRecord(file, message, options, out);
-            allComputed = false;
-        } else {
-            const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out);
-            if (!outcome.Ok || !outcome.Note.empty())
-                flush();
-            if (!outcome.Ok) {
-                std::fprintf(stderr, "%s: %s: %s\n", Program, file.c_str(), outcome.Error.c_str());
-                allComputed = false;
-            } else if (!outcome.Note.empty()) {
-                std::fprintf(stderr, "%s: %s: note: %s\n", Program, file.c_str(), outcome.Note.c_str());
-            }
-            if (outcome.Results && !arguments.SvgFolder.empty()) {
-                flush();
-                allComputed = WriteDrawings(arguments.SvgFolder, file, *outcome.Results) && allComputed;
-            }
-            if (!arguments.ReportPath.empty()) {
-                flush();
-                if (outcome.Results)
-                    allComputed = WriteReport(arguments.ReportPath, file, read.Text, options) && allComputed;
-                else
-                    std::fprintf(stderr, "%s: %s: no report written\n", Program, file.c_str());
-            }
-        }
-        if (out.size() >= FlushSize)
-            flush();
-    }
-    flush();
+    std::string header;
+    AppendBatchHeader(options, header);
+    output.Write(header);
+    const bool allComputed = ComputeAll(arguments, output);
     if (const int error = output.Close(); error != 0) {
         std::fprintf(stderr, "%s: the results cannot be written: %s\n", Program, std::strerror(error));
         return 1;

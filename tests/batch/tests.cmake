@@ -100,3 +100,8 @@ if(KELVO_GUI)
                    -DOUT=${batch_binary}/installed -DPDFINFO=${KELVO_PDFINFO} -DBINDIR=${CMAKE_INSTALL_BINDIR}
                    -DLIBEXECDIR=${CMAKE_INSTALL_LIBEXECDIR} -P ${batch_source}/installed.cmake)
 endif()
+
+# Files computed side by side (--jobs) against the same files one after the other.
+add_test(NAME batch_jobs
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/jobs -P ${batch_source}/jobs.cmake)
