@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -58,16 +57,22 @@ void TFormSplash::ShowAndPaint(const std::function<bool()> &spareTime)
     // while it waits here.
     const QPointer<TFormSplash> self(this);
     const QPointer<QWindow> window = windowHandle();
+    const auto waiting = [&window] { return window && !window->isExposed(); };
     bool spare = bool(spareTime);
     QElapsedTimer waited;
     waited.start();
-    while (window && !window->isExposed() && waited.elapsed() < ExposeWaitMilliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (window && !window->isExposed()) {
-            spare = spare && spareTime();
-            if (!spare)
-                QThread::msleep(2);
-        }
+    // Wakes the sleep below when the window system never shows the splash.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(ExposeWaitMilliseconds);
+    while (waiting() && waited.elapsed() < ExposeWaitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!waiting())
+            break;
+        if (spare)
+            spare = spareTime();
+        else // Nothing left to do meanwhile: sleep until the window system says something.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (self)
         repaint();

@@ -14,11 +14,19 @@ namespace {
 void Run()
 {
     FormSplash = new TFormSplash(nullptr);
-    // The main window's fonts are readied while the window system shows the splash.
-    FormSplash->ShowAndPaint(TFormMain::FontPreparation());
-
-    FormMain = new TFormMain();
+    // While the window system shows the splash, the main window's fonts are
+    // readied, then the main window is made; what the splash's showing leaves
+    // undone follows its paint.
+    FormSplash->ShowAndPaint([fonts = TFormMain::FontPreparation()] {
+        if (fonts())
+            return true;
+        FormMain = new TFormMain();
+        return false;
+    });
+    if (!FormMain)
+        FormMain = new TFormMain();
     ConnectAboutWindow(FormMain);
+    TApplication::SetWindowIconOnceDrawn(FormMain);
     FormMain->show();
     // The main window may have come up on top of the splash; the splash stays
     // above it until its timer closes it.
