@@ -77,9 +77,21 @@ void DrawFrame(QPainter *painter, const QRect &rect, const QBrush &colour)
 }
 } // namespace
 
+namespace {
+// The name of the application's style; where the application wraps it in a
+// proxy of its own, of the style wrapped.
+QString ApplicationStyleName()
+{
+    const QStyle *style = QApplication::style();
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+} // namespace
+
 // A base of the application's own kind, so that everything but the group box
 // looks as the application's style draws it.
-TGroupBoxStyle::TGroupBoxStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+TGroupBoxStyle::TGroupBoxStyle() : QProxyStyle(QStyleFactory::create(ApplicationStyleName())) {}
 
 void TGroupBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                         const QWidget *widget) const

@@ -2,9 +2,15 @@
 // exceptions that escape an event handler.
 
 #include "shell/application.h"
+#include "shell/logo.h"
+#include "main/groupboxstyle.h"
 #include "main/messagebox.h"
 
 #include <QAbstractButton>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QToolButton>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -51,9 +57,20 @@ class TShellApplicationTests : public QObject
 private slots:
     void init() { TMessageBox::ClearHistory(); }
 
+    // The icon is set for every window once the main window has been drawn.
     void titleAndIcon()
     {
         QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Kelvo Calculator"));
+        QVERIFY(QApplication::windowIcon().isNull());
+        QWidget main;
+        main.resize(200, 100);
+        TApplication::SetWindowIconOnceDrawn(&main);
+        QTest::qWait(50);
+        QVERIFY(QApplication::windowIcon().isNull());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(main.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(!icon.isNull());
         const QList<QSize> sizes = icon.availableSizes();
@@ -68,7 +85,7 @@ private slots:
     // gives.
     void iconIsTheDecodedPngs()
     {
-        const QIcon icon = QApplication::windowIcon();
+        const QIcon icon = TLogo::Icon();
         for (const int size : {48, 64, 128, 256}) {
             const QImage decoded =
                 QPixmap(QStringLiteral(KELVO_LOGO_DIR "/kelvo-calculator-%1.png").arg(size)).toImage();
@@ -81,6 +98,40 @@ private slots:
                                         .arg(size)
                                         .arg(int(format))));
         }
+    }
+
+    // The menu bar's overflow button gets its icon from the application's
+    // style only when it is drawn; it is the icon of the style wrapped, as
+    // are the other standard icons, and the group boxes' style is built on
+    // the style wrapped.
+    void styleWrapsTheDefault()
+    {
+        const auto *own = qobject_cast<const QProxyStyle *>(QApplication::style());
+        QVERIFY(own);
+        const QStyle *base = own->baseStyle();
+        QVERIFY(!base->name().isEmpty());
+        QCOMPARE(TGroupBoxStyle().baseStyle()->name(), base->name());
+
+        QMainWindow window;
+        for (int i = 0; i < 12; ++i)
+            window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(i));
+        window.resize(160, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *button = window.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(!button->icon().isNull());
+        for (const int size : {8, 16, 32}) {
+            const QImage expected =
+                base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(size).toImage();
+            QVERIFY(!expected.isNull());
+            QCOMPARE(button->icon().pixmap(size).toImage(), expected);
+            QCOMPARE(button->icon().actualSize(QSize(size, size)),
+                     base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).actualSize(QSize(size, size)));
+        }
+        QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage(),
+                 base->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
     }
 
     void fontStandIns_data()

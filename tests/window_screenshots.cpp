@@ -4,6 +4,7 @@
 //
 //   window_screenshots light|dark OUTPUT-PREFIX
 
+#include "shell/logo.h"
 #include "tests/formtester.h"
 
 #include <QScreen>
@@ -92,6 +93,8 @@ private:
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
+    // As the program has it from its main window's first paint on.
+    QApplication::setWindowIcon(TLogo::Icon());
     if (argc != 3)
         return 2;
     TShots shots;
