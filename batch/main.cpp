@@ -28,6 +28,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -468,7 +469,7 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
     const std::size_t jobs =
         input ? 1 : std::min<std::size_t>(arguments.Jobs == 0 ? Processors() : arguments.Jobs, groups);
     bool allComputed = true;
-    if (jobs <= 1) {
+    const auto oneAfterTheOther = [&] {
         for (std::size_t group = 0; group < groups; ++group) {
             TGroupOutput done;
             const auto [first, last] = range(group);
@@ -477,11 +478,13 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
             allComputed = done.AllComputed && allComputed;
         }
         return allComputed;
-    }
+    };
+    if (jobs <= 1)
+        return oneAfterTheOther();
     // Workers take the next group while it is fewer than `ahead` groups beyond
     // the one written next, which bounds the memory held; this thread writes
     // the groups in order as they are done.
-    const std::size_t ahead = 4 * jobs;
+    const std::size_t ahead = 2 * jobs;
     std::vector<std::optional<TGroupOutput>> slots(ahead);
     std::mutex mutex;
     std::condition_variable done, room;
@@ -506,9 +509,29 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
             done.notify_one();
         }
     };
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < jobs; ++i)
-        workers.emplace_back(work);
+    // Threads of small stacks: the work needs little, and under a limit of
+    // the address space (ulimit -v) eight megabytes each would be refused or
+    // leave too little for the records.
+    constexpr std::size_t StackSize = std::size_t{2} << 20;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, StackSize);
+    std::vector<pthread_t> workers;
+    const auto start = [](void *job) -> void * {
+        (*static_cast<decltype(work) *>(job))();
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < jobs; ++i) {
+        pthread_t worker;
+        // The system may give fewer threads (a limit on processes, say): the
+        // workers there are do the work, or with none this thread alone.
+        if (pthread_create(&worker, &attributes, start, const_cast<void *>(static_cast<const void *>(&work))) != 0)
+            break;
+        workers.push_back(worker);
+    }
+    pthread_attr_destroy(&attributes);
+    if (workers.empty())
+        return oneAfterTheOther();
     for (std::size_t group = 0; group < groups; ++group) {
         std::optional<TGroupOutput> ready;
         {
@@ -524,8 +547,8 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
         }
         room.notify_all();
     }
-    for (std::thread &worker : workers)
-        worker.join();
+    for (const pthread_t worker : workers)
+        pthread_join(worker, nullptr);
     return allComputed;
 }
 

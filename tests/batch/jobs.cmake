@@ -110,3 +110,22 @@ foreach(wrong 0 x 1025 "")
     message(FATAL_ERROR "--jobs \"${wrong}\": exit status ${status}: ${errors}")
   endif()
 endforeach()
+
+# Under a limit of the address space that one file after the other lives
+# with, two at a time live with it too (their threads have small stacks).
+# A build whose runtime reserves address space of its own (AddressSanitizer)
+# runs under no such limit at all: then there is nothing to compare.
+foreach(jobs 1 2)
+  execute_process(COMMAND env JOBS=${jobs} sh -c "ulimit -v 25000 && \"$0\" \"$@\" > ${OUT}/limited-$JOBS.out 2>&1"
+                          "${PROGRAM}" --jobs ${jobs} --format json ${files}
+                  WORKING_DIRECTORY "${OUT}/data" TIMEOUT 120 RESULT_VARIABLE status_limited${jobs})
+endforeach()
+if(status_limited1 STREQUAL status_json1)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/json1.out" "${OUT}/limited-2.out"
+                  RESULT_VARIABLE different)
+  if(NOT status_limited2 STREQUAL status_json1 OR different)
+    message(FATAL_ERROR "under ulimit -v 25000, --jobs 2 gave exit status ${status_limited2} and other output than --jobs 1")
+  endif()
+else()
+  message(STATUS "no run under ulimit -v 25000 here (exit status ${status_limited1}): not compared")
+endif()
