@@ -487,27 +487,30 @@ bool AppendTextRowQuickly(std::string &out, std::string_view label, std::initial
     return true;
 }
 
-void AppendTextRow(std::string &out, std::string_view label, double pinion, bool pinionComputed, double wheel,
-                   bool wheelComputed)
+// A row of the main table: the label and one or two numbers.
+void AppendTextRow(std::string &out, std::string_view label, std::initializer_list<double> values,
+                   std::initializer_list<bool> computed)
 {
-    if (AppendTextRowQuickly(out, label, {pinion, wheel}, {pinionComputed, wheelComputed}))
+    if (AppendTextRowQuickly(out, label, values, computed))
         return;
     out += "  ";
     AppendPadded(out, label, LabelWidth);
-    AppendTableNumber(out, pinion, pinionComputed);
-    AppendTableNumber(out, wheel, wheelComputed);
+    const bool *mark = computed.begin();
+    for (const double value : values)
+        AppendTableNumber(out, value, *mark++);
     TrimLine(out);
+}
+
+void AppendTextRow(std::string &out, std::string_view label, double pinion, bool pinionComputed, double wheel,
+                   bool wheelComputed)
+{
+    AppendTextRow(out, label, {pinion, wheel}, {pinionComputed, wheelComputed});
 }
 
 // A row of the pair: one number.
 void AppendTextRow(std::string &out, std::string_view label, double value, bool computed)
 {
-    if (AppendTextRowQuickly(out, label, {value}, {computed}))
-        return;
-    out += "  ";
-    AppendPadded(out, label, LabelWidth);
-    AppendTableNumber(out, value, computed);
-    TrimLine(out);
+    AppendTextRow(out, label, {value}, {computed});
 }
 
 // The intermediate values, as the Details window lists them.

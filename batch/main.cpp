@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -489,7 +489,7 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
     std::mutex mutex;
     std::condition_variable done, room;
     std::size_t next = 0, written = 0;
-    const auto work = [&] {
+    auto work = [&] {
         for (;;) {
             std::size_t group;
             {
@@ -525,7 +525,7 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
         pthread_t worker;
         // The system may give fewer threads (a limit on processes, say): the
         // workers there are do the work, or with none this thread alone.
-        if (pthread_create(&worker, &attributes, start, const_cast<void *>(static_cast<const void *>(&work))) != 0)
+        if (pthread_create(&worker, &attributes, start, &work) != 0)
             break;
         workers.push_back(worker);
     }

@@ -75,9 +75,7 @@ void DrawFrame(QPainter *painter, const QRect &rect, const QBrush &colour)
         DrawCorners(painter, {QRectF(left + 0.5, top + 0.5, d, d), 135 * 16, -45 * 16},
                     {QRectF(right - 2 * radius + 0.5, top + 0.5, d, d), 45 * 16, 45 * 16}, colour);
 }
-} // namespace
 
-namespace {
 // The name of the application's style; where the application wraps it in a
 // proxy of its own, of the style wrapped.
 QString ApplicationStyleName()

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-// The program's application object: its title and icon, its style, stand-ins for the
-// fonts the windows were designed with, and the last resort for exceptions
-// that escape an event handler.
+// The program's application object: its title and icon, its style, stand-ins
+// for the fonts the windows were designed with, and the last resort for
+// exceptions that escape an event handler.
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "shell/formsplash.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QTimer>
@@ -59,13 +58,12 @@ void TFormSplash::ShowAndPaint(const std::function<bool()> &spareTime)
     const QPointer<QWindow> window = windowHandle();
     const auto waiting = [&window] { return window && !window->isExposed(); };
     bool spare = bool(spareTime);
-    QElapsedTimer waited;
-    waited.start();
-    // Wakes the sleep below when the window system never shows the splash.
+    // Ends the wait, and wakes the sleep below, when the window system never
+    // shows the splash.
     QTimer limit;
     limit.setSingleShot(true);
     limit.start(ExposeWaitMilliseconds);
-    while (waiting() && waited.elapsed() < ExposeWaitMilliseconds) {
+    while (waiting() && limit.isActive()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!waiting())
             break;
