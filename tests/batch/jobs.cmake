@@ -103,6 +103,20 @@ if(NOT csv MATCHES "\ninternal-wheel\\.dat,[^\n]*\n-,ok,[^\n]*\npair0\\.dat," OR
   message(FATAL_ERROR "standard input is not read between the two runs of the same files:\n${csv}")
 endif()
 
+# Standard input named twice is read once, by the first in the order, also
+# where the second opens a group that starts beside the first's: at the end
+# of the first group, and first in the second.
+list(SUBLIST files 0 63 before)
+list(SUBLIST files 100 80 after)
+foreach(jobs 1 4)
+  execute_process(COMMAND "${PROGRAM}" --jobs ${jobs} --format csv ${before} - - ${after}
+                  WORKING_DIRECTORY "${OUT}/data" INPUT_FILE "${SOURCE}/helical-backlash.dat" TIMEOUT 120
+                  OUTPUT_VARIABLE twice${jobs} ERROR_QUIET)
+endforeach()
+if(NOT twice1 MATCHES "\n-,ok,[^\n]*\n-,error," OR NOT twice4 STREQUAL twice1)
+  message(FATAL_ERROR "standard input named twice, --jobs 4:\n${twice4}")
+endif()
+
 foreach(wrong 0 x 1025 "")
   execute_process(COMMAND "${PROGRAM}" --jobs "${wrong}" example.dat WORKING_DIRECTORY "${OUT}/data"
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
