@@ -1,6 +1,6 @@
 #include "gear/limits.h"
 
-#include "gear/toothform.h"
+#include "gear/generatedtooth.h"
 
 #include <cmath>
 #include <limits>

@@ -4,79 +4,18 @@
 #include "gear/warnings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
+#include <variant>
 
-// The teeth are generated as the tooth-root calculation assumes: the basic
-// rack rolls without slipping on the reference circle of the virtual gear,
-// radius r = zn mn / 2 (negative for an internal wheel, whose rack rolls
-// inside). Work is done in a frame with the gear centre at the origin and the
-// rack's rolling line at y = r, where a rack point (u, v) - u along the
-// rolling line from the tooth centre line, v from the rolling line towards
-// the tooth tip - lies, after the gear turned by phi, at
-//     Rot(phi) (u + r phi, r + v).
-// The centre of the rack's tip rounding on the right of the tooth is
-// (pi mn / 2 - E, G mn); the fillet is the envelope of that rounding, touched
-// where its normal passes through the pitch point. Taking the angle between
-// that normal, (-sin theta, -cos theta), and the rack's -v axis as the
-// parameter theta (0 at the bottom of the rounding, pi/2 - alpha n where it
-// meets the rack flank) gives
-//     phi(theta) = (G mn tan theta - (pi mn / 2 - E)) / r,
-//     P(theta) = Rot(phi) (G mn tan theta - rho sin theta, r + G mn - rho cos theta),
-// with Rot(phi) turning counter-clockwise. The calculation's critical section
-// is the point at its theta: there the fillet normal makes theta - phi = pi/3
-// (pi/6 internal) with the centre line, the tangent 30 (60) degrees. An
-// internal wheel is drawn mirrored in y, so that it too grows outward.
+// The tooth is the one GeneratedTooth describes, sampled into an outline of
+// three teeth with the calculation's points marked on it. An internal wheel
+// is drawn mirrored in y, so that it too grows outward.
 
 namespace {
 
-double Involute(double a) { return std::tan(a) - a; }
-
-struct TPolar
-{
-    double R, A; // radius, angle from the centre line towards +x
-};
-
-struct TForm
-{
-    double R, Sigma;         // signed rolling radius zn mn / 2, its sign
-    double UM, VM, Rho;      // rack tip-rounding centre, its radius
-    double Rb, Ra, Rf;       // base, tip, root radius
-    double Psi0, InvAn;      // flank half angle at the reference circle, inv(alpha n)
-    double HalfPitch;        // pi / |zn|
-
-    double Phi(double theta) const { return (VM * std::tan(theta) - UM) / R; }
-
-    // Point of the right fillet relative to the centre, y outward.
-    TPoint Fillet(double theta) const
-    {
-        const double phi = Phi(theta);
-        const double qx = VM * std::tan(theta) - Rho * std::sin(theta);
-        const double qy = R + VM - Rho * std::cos(theta);
-        const double c = std::cos(phi), s = std::sin(phi);
-        return {qx * c - qy * s, Sigma * (qx * s + qy * c)};
-    }
-    // Unit normal of the right fillet pointing into the tooth, y outward.
-    TPoint FilletNormal(double theta) const
-    {
-        const double b = theta - Phi(theta);
-        return {-std::sin(b), -Sigma * std::cos(b)};
-    }
-    // Half angle of the tooth at radius r >= Rb on its involute flank.
-    double FlankAngle(double r) const { return Psi0 + Sigma * (InvAn - Involute(std::acos(Rb / r))); }
-    // Point of the right flank at roll parameter t = tan(alpha), radius Rb sqrt(1 + t^2).
-    TPoint Flank(double t) const
-    {
-        const double r = Rb * std::sqrt(1 + t * t);
-        const double a = Psi0 + Sigma * (InvAn - (t - std::atan(t)));
-        return {r * std::sin(a), r * std::cos(a)};
-    }
-    double RollOf(double r) const { return std::sqrt(r * r - Rb * Rb) / Rb; }
-};
-
-TPolar Polar(TPoint p) { return {std::hypot(p.X, p.Y), std::atan2(p.X, p.Y)}; }
+using GeneratedTooth::Polar;
+using GeneratedTooth::TTooth;
 
 double Distance(TPoint a, TPoint b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
@@ -149,195 +88,39 @@ struct THalf
     }
 };
 
-// Bisects between a, where inside(a) holds, and b, where it does not, to the
-// last bit or until done(a, b); returns the last point found where it holds.
-template <class Inside, class Done> double Bisect(Inside inside, double a, double b, Done done)
+TCalculationError Refused(bool wheel, const std::string &why)
 {
-    for (int i = 0; i < 200 && !done(a, b); ++i) {
-        const double m = 0.5 * (a + b);
-        if (m == a || m == b)
-            break;
-        (inside(m) ? a : b) = m;
-    }
-    return a;
-}
-
-template <class Inside> double Bisect(Inside inside, double a, double b)
-{
-    return Bisect(inside, a, b, [](double, double) { return false; });
+    return TCalculationError(std::string("The tooth of the ") + (wheel ? "wheel" : "pinion") + " cannot be drawn: " + why);
 }
 
 } // namespace
 
-namespace {
-
-// What the form radius is asked for: to be compared with Radius only, so
-// that a bound on the same side of it, farther than Margin, will do.
-struct TFormComparison
+TToothDrawing ToothDrawing(const TResultSet &result, bool wheel)
 {
-    double Radius = std::numeric_limits<double>::quiet_NaN();
-    double Margin = 0;
-};
-
-// The drawing; with formRadiusOnly, only the radius where the generated
-// fillet meets the flank, stored there, and an empty drawing; with a
-// comparison too, that radius or a bound of it as the comparison allows.
-TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly, TFormComparison comparison = {})
-{
-    const TGearResult &gear = wheel ? result.Wheel : result.Pinion;
-    const std::string role = wheel ? "wheel" : "pinion";
-    const auto fail = [&](const std::string &why) {
-        return TCalculationError("The tooth of the " + role + " cannot be drawn: " + why);
-    };
-    const auto need = [&](double v, const char *what) {
-        if (v == UnsetValue || !std::isfinite(v))
-            throw fail(std::string(what) + " has not been computed.");
-        return v;
-    };
-    const TToothRootValues &root = gear.ToothRoot;
-    const double mn = need(result.BasicRack.NormalModule, "the normal module");
-    const double an = need(result.BasicRack.NormalPressureAngle, "the normal pressure angle");
-    const double x = need(gear.RackShiftCoefficient, "its rack shift coefficient");
-    const double hfP = need(gear.Deddendum, "its dedendum");
-    const double zn = need(gear.VirtualNumberOfTeeth, "its virtual number of teeth");
-    const double dn = need(gear.VirtualReferenceDiameter, "its virtual reference diameter");
-    const double dbn = need(gear.VirtualBaseDiameter, "its virtual base diameter");
-    const double dan = need(gear.VirtualTipDiameter, "its virtual tip diameter");
-    const double den = need(root.LoadPointDiameter, "its load point diameter");
-    const double aFen = need(root.LoadDirectionAngle, "its load direction angle");
-    const double rho = need(root.FilletRadius, "its fillet radius");
-    const double E = need(root.AuxiliaryE, "its auxiliary value E");
-    const double G = need(root.AuxiliaryG, "its auxiliary value G");
-    const double theta = need(root.CriticalSectionAngle, "its critical section angle");
-    const double rhoF = need(gear.CriticalFilletRadius, "its critical fillet radius");
-    need(gear.ToothRootChord, "its tooth root chord");
-    need(gear.BendingMomentArm, "its bending moment arm");
-    // Internal exactly as the tooth-root calculation decides it.
-    const bool internal = !(gear.NumberOfTeeth > 0);
-    if (mn <= 0)
-        throw fail("the normal module is not positive.");
-    if (zn == 0 || (zn < 0) != internal)
-        throw fail("its virtual number of teeth does not fit its number of teeth.");
-    if (!(dbn > 0) || !(dan > dbn) || !(den >= dbn))
-        throw fail("its virtual tip circle or load point lies inside its virtual base circle.");
-
-    TForm f{};
-    f.R = zn * mn / 2;
-    f.Sigma = internal ? -1 : 1;
-    f.UM = Pi / 2 * mn - E;
-    f.VM = G * mn;
-    f.Rho = rho;
-    f.Rb = dbn / 2;
-    f.Ra = dan / 2;
-    f.Rf = dn / 2 + f.Sigma * (x * mn - hfP);
-    f.Psi0 = (Pi / 2 + 2 * x * std::tan(an)) / std::fabs(zn);
-    f.InvAn = Involute(an);
-    f.HalfPitch = Pi / std::fabs(zn);
+    const std::variant<TTooth, GeneratedTooth::TNoTooth> generated = GeneratedTooth::Generate(result, wheel);
+    if (const auto *none = std::get_if<GeneratedTooth::TNoTooth>(&generated))
+        throw Refused(wheel, none->RackTipRoundingsOverlap ? RackTipRadiusMessage(result, wheel) : none->Why);
+    const TTooth &f = std::get<TTooth>(generated);
+    const bool internal = f.Internal;
+    const double mn = f.Mn, dn = f.Dn, den = f.Den, aFen = f.AFen, theta = f.Theta, rhoF = f.RhoF;
     // Half the promised chord error: the bisection judges a chord by its middle only.
     const double tolerance = 0.5e-5 * mn;
-    if (!(f.Rf > 0))
-        throw fail("its root circle has no positive radius.");
-    // E is how far the centre of a tip rounding lies from the middle of the
-    // rack tooth. Below 0, a rounding touching one flank would reach through
-    // the other: the fillet radius is larger than the rack's tip allows.
-    if (E < 0) {
-        // The warning's message asks the limits, which ask for this radius.
-        if (formRadiusOnly != nullptr)
-            throw TCalculationError("no tooth");
-        throw fail(RackTipRadiusMessage(result, wheel));
-    }
 
-    // The rack flank generates the involute down to where its straight part
-    // ends above the tip rounding, at depth vK below the rolling line: there
-    // it touches the line of action t = -vK / sin(alpha n) from the pitch
-    // point. Past the base circle's point of tangency (an undercut flank) it
-    // generates the involute down to the base circle.
-    const double significant = 1e-9 * mn;
-    const double alongFromBase = f.R * std::sin(an) + (f.VM - rho * std::sin(an)) / std::sin(an);
-    const double flankEnd = !internal && alongFromBase <= 0 ? f.Rb : std::hypot(f.Rb, alongFromBase);
-    // Signed distance of a fillet point outside the flank (positive: in the
-    // tooth space) where the two lie at one radius; elsewhere the fillet
-    // cuts no flank.
-    const auto outside = [&](double t) {
-        const TPolar p = Polar(f.Fillet(t));
-        if (p.R < f.Rb || (internal ? p.R > flankEnd + significant : p.R < flankEnd - significant))
-            return -std::numeric_limits<double>::infinity();
-        return p.R * (p.A - f.FlankAngle(p.R));
-    };
-    // The fillet ends at the flank: where the straight part of the rack flank
-    // meets its tip rounding (the fillet then touches the flank), or higher
-    // up the fillet where it crosses the flank. That happens when the
-    // rounding undercuts the flank of a small pinion, and inside an internal
-    // wheel, where the rack rolling along the curved pitch circle lets the
-    // fillet fold back across the flank just below its end. Scanning down
-    // from that end, the first change of side is the crossing.
-    const double thetaMax = Pi / 2 - an;
-    double thetaJoin = thetaMax;
-    // A bound of the form radius that settled a comparison.
-    double settledRadius = TToothDrawing::NotANumber;
-    {
-        constexpr int Steps = 400;
-        double previous = outside(thetaMax);
-        double previousTheta = thetaMax;
-        for (int i = 1; i <= Steps; ++i) {
-            const double t = thetaMax * (1 - double(i) / Steps);
-            const double v = outside(t);
-            if (std::fabs(v) <= significant)
-                continue;
-            if (std::fabs(previous) > significant && (v > 0) != (previous > 0)) {
-                const auto inside = [&](double s) { return (outside(s) > 0) == (v > 0); };
-                // The fillet's radius grows with theta while the rounding's
-                // centre lies inside the rolling circle (VM < 0: r^2 then has
-                // a positive derivative on 0 < theta < pi/2 as long as the
-                // root circle is positive), so the crossing's radius lies
-                // between the radii at the ends of each bracket: a
-                // comparison may stop the bisection once they are both
-                // clearly on one side of the radius compared with.
-                const bool comparing = formRadiusOnly != nullptr && !std::isnan(comparison.Radius) && !internal &&
-                                       f.VM < 0 && f.Rho >= 0;
-                const auto radius = [&](double s) { return std::max(Polar(f.Fillet(s)).R, f.Rb); };
-                double low = TToothDrawing::NotANumber, lowRadius = 0, high = TToothDrawing::NotANumber, highRadius = 0;
-                const auto onOneSide = [&](double a, double b) {
-                    if (!comparing)
-                        return false;
-                    if (a != low)
-                        low = a, lowRadius = radius(a);
-                    if (b != high)
-                        high = b, highRadius = radius(b);
-                    if (lowRadius > comparison.Radius + comparison.Margin)
-                        settledRadius = lowRadius;
-                    else if (highRadius < comparison.Radius - comparison.Margin)
-                        settledRadius = highRadius;
-                    return !std::isnan(settledRadius);
-                };
-                thetaJoin = Bisect(inside, t, previousTheta, onOneSide);
-                break;
-            }
-            previous = v;
-            previousTheta = t;
-        }
-    }
-    if (!std::isnan(settledRadius)) {
-        *formRadiusOnly = settledRadius;
-        return {};
-    }
-    const TPoint filletTop = f.Fillet(thetaJoin);
-    const double formRadius = std::max(Polar(filletTop).R, f.Rb);
-    if (formRadiusOnly != nullptr) {
-        *formRadiusOnly = formRadius;
-        return {};
-    }
+    const GeneratedTooth::TFormJoin join = GeneratedTooth::FormJoin(f);
+    const double thetaJoin = join.Theta;
+    const TPoint filletTop = join.FilletTop;
+    const double formRadius = join.Radius;
 
     // Tip: a pointed tooth ends where its flanks meet on the centre line.
     double tipRadius = f.Ra;
     const bool pointed = f.FlankAngle(f.Ra) < 0;
     if (pointed) {
         if (f.FlankAngle(formRadius) <= 0)
-            throw fail("its flanks meet below the root form circle.");
-        tipRadius = Bisect([&](double r) { return f.FlankAngle(r) > 0; }, formRadius, f.Ra);
+            throw Refused(wheel, "its flanks meet below the root form circle.");
+        tipRadius = GeneratedTooth::PointRadius(f, formRadius);
     }
     if (internal ? !(formRadius > f.Ra) : !(formRadius < f.Ra))
-        throw fail("its root fillet reaches the tip circle, no flank remains.");
+        throw Refused(wheel, "its root fillet reaches the tip circle, no flank remains.");
 
     THalf half;
     std::vector<TPoint> points;
@@ -429,6 +212,7 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly,
     // dNf and dFf at their height on the virtual gear, as the tip is carried
     // over; their points on the right flank, which the load acts on.
     const TGearLimits limits = wheel ? LimitsOf(result).Wheel : LimitsOf(result).Pinion;
+    const TGearResult &gear = wheel ? result.Wheel : result.Pinion;
     const double reference = gear.ReferenceDiameter;
     const auto carried = [&](double diameter) {
         return reference == UnsetValue || diameter == UnsetValue ? TToothDrawing::NotANumber
@@ -459,21 +243,6 @@ TToothDrawing Draw(const TResultSet &result, bool wheel, double *formRadiusOnly,
     d.StartOfActiveProfile = onTooth(d.StartOfActiveProfileRadius);
     d.RootFormPoint = onTooth(d.RootFormRadius);
     return d;
-}
-
-} // namespace
-
-TToothDrawing ToothDrawing(const TResultSet &result, bool wheel) { return Draw(result, wheel, nullptr); }
-
-double GeneratedFormRadius(const TResultSet &result, bool wheel, double comparedWith, double margin)
-{
-    double radius = std::numeric_limits<double>::quiet_NaN();
-    try {
-        Draw(result, wheel, &radius, {comparedWith, margin});
-    } catch (const TCalculationError &) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return radius;
 }
 
 TSegment CriticalTangent(const TToothDrawing &drawing, bool right, double length)

@@ -12,14 +12,10 @@
 // with the wheel's body above it. Angles in radians.
 
 #include "gear/calculation.h"
+#include "gear/generatedtooth.h"
 
 #include <limits>
 #include <vector>
-
-struct TPoint
-{
-    double X, Y;
-};
 
 // The curve a point of the outline was computed on. A point where two curves
 // meet lies on both and carries the name of one of them.
@@ -87,14 +83,6 @@ struct TToothDrawing
 // complete result set. Throws TCalculationError when the result set holds no
 // tooth-root values for that gear or they describe no tooth.
 TToothDrawing ToothDrawing(const TResultSet &result, bool wheel);
-
-// The radius of the virtual gear at which the fillet the rack generates meets
-// the involute flank (TToothDrawing::FormRadius), without the drawing; not a
-// number where the gear gives no drawing. Given comparedWith, for a check
-// that only compares the two: that radius, or a bound of it that lies on the
-// same side of comparedWith, farther from it than margin (found sooner).
-double GeneratedFormRadius(const TResultSet &result, bool wheel,
-                           double comparedWith = std::numeric_limits<double>::quiet_NaN(), double margin = 0);
 
 // The tangent at 30 degrees to the centre line (60 for an internal wheel)
 // through the right or left critical point, as a segment of the given length
