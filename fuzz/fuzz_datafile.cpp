@@ -65,7 +65,23 @@ void CheckWriteRead(const TDataFileItems &items)
     if (!HasFileLayout(written))
         std::abort();
     const TDataFileParse reread = ParseDataFile(written);
-    if (!reread.Ok || !reread.Error.empty())
+    if (!reread.Ok) {
+        // The reader refuses a facewidth (items 10 and 17) written as 0 or
+        // less, and nothing else; with those made positive the rest must
+        // read back.
+        TDataFileItems positive = items;
+        bool refusable = false;
+        for (const int i : {9, 16})
+            if (std::isfinite(items[i]) && items[i] < 0.00005 * (1 + 0x1p-40)) {
+                positive[i] = 1;
+                refusable = true;
+            }
+        if (!refusable || reread.Error.find("facewidth") == std::string::npos)
+            std::abort();
+        CheckWriteRead(positive);
+        return;
+    }
+    if (!reread.Error.empty())
         std::abort();
     for (int i = 0; i < DataFileItemCount; ++i) {
         const double x = std::isfinite(items[i]) ? items[i] : 9999.999;

@@ -1,6 +1,31 @@
 #include "gear/calculation.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
+
+// The value as typed or read, whatever its size: 2.5, 0, 1e+308.
+std::string Shortest(double v)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
+}
+
+// The checks of one gear's inputs, in the order a user reads them.
+std::string GearInputError(const TGearInput &in, const char *gear)
+{
+    std::string error = FacewidthError(in.Facewidth, gear);
+    // Only an internal gear is cut by the cutter; an external one ignores it.
+    const bool cutterGiven = in.NumberOfTeethCutter != UnsetValue || in.RackShiftCoefficientCutter != UnsetValue;
+    if (error.empty() && in.NumberOfTeeth < 0 && cutterGiven) {
+        error = CutterTeethError(in.NumberOfTeethCutter, in.NumberOfTeeth);
+        if (error.empty())
+            error = CutterShiftError(in.RackShiftCoefficientCutter);
+    }
+    return error;
+}
 
 void SetGear(TGear &gear, const TGearInput &in)
 {
@@ -76,6 +101,33 @@ TGearPairResult PairResult(const TGearPair &pair)
 }
 
 } // namespace
+
+std::string FacewidthError(double facewidth, const char *gear)
+{
+    // A facewidth of 0 would divide the root stress by 0; a negative one has no meaning.
+    if (facewidth > 0)
+        return {};
+    return "The facewidth of the " + std::string(gear) + " b = " + Shortest(facewidth) +
+           " mm must be greater than 0.";
+}
+
+std::string CutterTeethError(double z0, double z)
+{
+    if (!(std::isfinite(z0) && z0 >= 1 && std::floor(z0) == z0))
+        return "The number of teeth of the cutter z0 = " + Shortest(z0) + " must be a whole number of at least 1.";
+    if (z != UnsetValue && z < 0 && !(z0 < -z))
+        return "The number of teeth of the cutter z0 = " + Shortest(z0) +
+               " must be smaller than the number of teeth of the internal wheel it cuts, " + Shortest(-z) + ".";
+    return {};
+}
+
+std::string CutterShiftError(double x0)
+{
+    if (x0 >= RackShiftLow && x0 <= RackShiftHigh)
+        return {};
+    return "The rack shift coefficient of the cutter x0 = " + Shortest(x0) + " must lie within " +
+           Shortest(RackShiftLow) + " ... " + Shortest(RackShiftHigh) + ".";
+}
 
 void TGear::CopyTo(TGearResult &r) const
 {
@@ -160,8 +212,12 @@ TResultSet Calculate(const TInputSet &input)
     try {
         rack.CalculateTransverseValues();
         stage = TCalculationStage::PinionGeometry;
+        if (std::string error = GearInputError(input.Pinion, "pinion"); !error.empty())
+            throw TCalculationError(error);
         pinion.CalculateGeometry();
         stage = TCalculationStage::WheelGeometry;
+        if (std::string error = GearInputError(input.Wheel, "wheel"); !error.empty())
+            throw TCalculationError(error);
         wheel.CalculateGeometry();
         stage = TCalculationStage::Arrangement;
         pair.CalculateArrangement();

@@ -7,6 +7,8 @@
 
 #include "gear/gear.h"
 
+#include <string>
+
 // Which of two alternative quantities the user entered; the other one is computed.
 enum class TEntered : unsigned char { First, Second };
 
@@ -116,9 +118,27 @@ public:
     TResultSet Partial;
 };
 
+// The rack shift coefficients this program takes for a pinion-type cutter:
+// the range the profile-shift chart spans.
+inline constexpr double RackShiftLow = -1.0;
+inline constexpr double RackShiftHigh = 1.5;
+
+// Why an input cannot be calculated with, as one sentence naming the
+// quantity and its value; empty when it can. Every front end asks these
+// before it takes a value, and Calculate refuses what they refuse.
+// A facewidth must be greater than 0; `gear` is "pinion" or "wheel".
+std::string FacewidthError(double facewidth, const char *gear);
+// A cutter has a whole number of teeth of at least 1 and, cutting an internal
+// gear of z teeth (z < 0), fewer than |z|; z UnsetValue: not yet known.
+std::string CutterTeethError(double z0, double z = UnsetValue);
+// Within RackShiftLow ... RackShiftHigh.
+std::string CutterShiftError(double x0);
+
 // Resets the alternative of each of the five pairs that was not entered (its
 // input value is ignored), then runs the transverse values, the pinion's and
 // the wheel's geometry, the arrangement and the pinion's and the wheel's
-// tooth-root factors on model objects of its own. Keeps no state; allocates
-// nothing unless it fails. Throws TCalculationFailure.
+// tooth-root factors on model objects of its own. A gear's facewidth, and the
+// cutter of an internal gear when one is given, are checked as the functions
+// above check them before its geometry. Keeps no state; allocates nothing
+// unless it fails. Throws TCalculationFailure.
 TResultSet Calculate(const TInputSet &input);

@@ -79,11 +79,14 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
     } catch (const TCalculationFailure &) {
         return point;
     }
-    point.Ok = true;
     for (std::size_t i = 0; i < ShiftFigures.size(); ++i) {
         point.Pinion[i] = ShiftFigureOf(result.Pinion, ShiftFigures[i]);
         point.Wheel[i] = ShiftFigureOf(result.Wheel, ShiftFigures[i]);
+        // A figure that is not a number is no point of the curve.
+        if (!std::isfinite(point.Pinion[i]) || !std::isfinite(point.Wheel[i]))
+            return point;
     }
+    point.Ok = true;
     if (!warnings)
         return point;
     for (const TWarningCode &warning : ValidityCodes(result))
@@ -96,6 +99,20 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
 } // namespace
 
 TShiftPoint ShiftPointAt(const TInputSet &input, double x1) { return PointAt(input, x1, true); }
+
+TRoundedShifts RoundedShifts(double x1, double sum, int decimals)
+{
+    // In whole units of the last decimal, where the subtraction is exact.
+    const double unit = std::pow(10.0, decimals);
+    const double units1 = std::round(x1 * unit);
+    const double unitsSum = std::round(sum * unit);
+    TRoundedShifts shifts;
+    shifts.X1 = units1 / unit;
+    shifts.X2 = (unitsSum - units1) / unit;
+    // A sum read from fields or a file carries the error of its binary digits.
+    shifts.SumKept = std::fabs(sum * unit - unitsSum) <= 1e-6;
+    return shifts;
+}
 
 TShiftCurve ProfileShiftCurve(const TInputSet &input, int points, double from, double to)
 {

@@ -60,10 +60,22 @@ struct TShiftCurve
     std::vector<TShiftPoint> Points; // evenly spaced from Low to High
 };
 
-inline constexpr double ShiftFrom = -1.0;
-inline constexpr double ShiftTo = 1.5;
+inline constexpr double ShiftFrom = RackShiftLow;
+inline constexpr double ShiftTo = RackShiftHigh;
 
-// The point at one x1, x2 = Sum - x1.
+// Shifts as fields of `decimals` decimals hold them, for a pinion's x1 with
+// the sum x1 + x2 held: x1 rounded, x2 the rounded sum less x1, so that they
+// add up to the sum exactly as the fields can hold it. SumKept is false when
+// the sum itself has more decimals than that: x1 + x2 is then the sum rounded.
+struct TRoundedShifts
+{
+    double X1 = 0, X2 = 0;
+    bool SumKept = true;
+};
+TRoundedShifts RoundedShifts(double x1, double sum, int decimals);
+
+// The point at one x1, x2 = Sum - x1. Not Ok where a figure of either gear is
+// not a finite number.
 TShiftPoint ShiftPointAt(const TInputSet &input, double x1);
 
 // `points` points between the smallest and the largest x1 in [from, to] at

@@ -1,5 +1,7 @@
 #include "main/datafile.h"
 
+#include "gear/calculation.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -319,6 +321,14 @@ bool ReadPlainNumber(std::string_view text, std::size_t &pos, double &value)
     return true;
 }
 
+// The facewidths of pinion and wheel: items 10 and 17 (DataFileTable).
+struct TFacewidthItem
+{
+    int Index;
+    const char *Gear;
+};
+constexpr std::array<TFacewidthItem, 2> FacewidthItems{{{9, "pinion"}, {16, "wheel"}}};
+
 TDataFileParse Failure(std::string error)
 {
     TDataFileParse result;
@@ -383,6 +393,20 @@ TDataFileParse ParseDataFile(std::string_view text)
     if (count < DataFileItemCount)
         return Failure(ItemName(count) + " is missing: the file ends after " + std::to_string(count) +
                        (count == 1 ? " number" : " numbers"));
+    // No front end computes with a facewidth of 0 or less: the file is refused
+    // as the window's field refuses it. One not entered is kept as such.
+    for (const TFacewidthItem &item : FacewidthItems) {
+        const double value = result.Items[static_cast<std::size_t>(item.Index)];
+        std::string error = value == UnsetValue ? std::string() : FacewidthError(value, item.Gear);
+        if (!error.empty()) {
+            // One sentence with the item first, as the reader's other messages.
+            if (error.front() >= 'A' && error.front() <= 'Z')
+                error.front() = static_cast<char>(error.front() - 'A' + 'a');
+            if (error.back() == '.')
+                error.pop_back();
+            return Failure(ItemName(item.Index) + ": " + error);
+        }
+    }
     result.Ok = true;
     return result;
 }

@@ -30,6 +30,7 @@ struct TDataFileParse
 // byte order mark is skipped. A message that quotes the file shows characters
 // that cannot be seen in a visible form (\xNN, <U+XXXX>). A number too large
 // for a double is an error; one too small to hold reads as the nearest double
-// (0 with its sign, or a denormal).
+// (0 with its sign, or a denormal). A facewidth of 0 or less is refused as
+// an input no calculation takes (one not entered, the unset value, is read).
 TDataFileParse ParseDataFile(std::string_view text);
 

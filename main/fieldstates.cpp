@@ -81,7 +81,8 @@ QString StateWords(TFieldState state, const QString &notRequired)
 }
 
 void ShowFieldState(QWidget *caption, QWidget *edit, TFieldState state, const QColor &lightPaletteColour,
-                    const QPalette &desktop, const QString &quantity, const QString &notRequired)
+                    const QPalette &desktop, const QString &quantity, const QString &notRequired,
+                    const QString &reason)
 {
     // Judged on the desktop's colours: the caption's own text colour is the
     // state colour it had before.
@@ -95,11 +96,16 @@ void ShowFieldState(QWidget *caption, QWidget *edit, TFieldState state, const QC
     caption->setFont(StateFont(state, caption->font()));
 
     const QString words = StateWords(state, notRequired);
-    caption->setAccessibleDescription(words);
+    const QString described = reason.isEmpty() ? words : words + QStringLiteral(": ") + reason;
+    caption->setAccessibleDescription(described);
     if (edit != nullptr)
-        edit->setAccessibleDescription(words);
-    if (!quantity.isEmpty())
-        caption->setToolTip(quantity + QStringLiteral(": ") + words +
-                            QStringLiteral(".\nCaptions in bold red are still to be entered, regular black ones are "
-                                           "entered, italic teal ones are computed or not required."));
+        edit->setAccessibleDescription(described);
+    if (quantity.isEmpty())
+        return;
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
+    caption->setToolTip(quantity + QStringLiteral(": ") + words + QStringLiteral(".") + why +
+                        QStringLiteral("\nCaptions in bold red are still to be entered, regular black ones are "
+                                       "entered, italic teal ones are computed or not required."));
+    if (edit != nullptr)
+        edit->setToolTip(quantity + why);
 }

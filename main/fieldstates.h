@@ -35,6 +35,8 @@ QString StateWords(TFieldState state, const QString &notRequired);
 // Shows state on the caption widget: colour (for the desktop's palette),
 // font and, for screen readers, the accessible description of the caption
 // and of its edit (when given); the tooltip names the quantity and explains
-// the look of the state.
+// the look of the state. `reason`, when given, says why the last entry was
+// not taken: in the tooltips of caption and edit and in both descriptions.
 void ShowFieldState(QWidget *caption, QWidget *edit, TFieldState state, const QColor &lightPaletteColour,
-                    const QPalette &desktop, const QString &quantity, const QString &notRequired);
+                    const QPalette &desktop, const QString &quantity, const QString &notRequired,
+                    const QString &reason = QString());

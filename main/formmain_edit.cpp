@@ -16,15 +16,35 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <cmath>
+#include <string>
 
 using namespace FormMainParts;
 
 namespace {
 // The state a carrier is in, kept beside its look, which depends on the palette.
 const char *const StateProperty = "fieldState";
+// Why the last entry of a red field was not taken, while it stays red.
+const char *const ReasonProperty = "fieldReason";
+
+// Why a number typed into the edit cannot be taken, by the checks Calculate
+// makes, or nothing: so that no entry the calculation refuses turns black.
+QString InputError(const TFormMain &form, const QLineEdit *edit, double value)
+{
+    std::string error;
+    if (edit == form.EditFacewidthPinion)
+        error = FacewidthError(value, "pinion");
+    else if (edit == form.EditFacewidthWheel)
+        error = FacewidthError(value, "wheel");
+    else if (edit == form.EditNumberOfTeethCutter)
+        error = CutterTeethError(value, Wheel.GetNumberOfTeeth());
+    else if (edit == form.EditRackShiftCoefficientCutter)
+        error = CutterShiftError(value);
+    return QString::fromStdString(error);
 }
+} // namespace
 
 void TFormMain::SetState(QWidget *carrier, const QColor &colour)
 {
@@ -32,6 +52,8 @@ void TFormMain::SetState(QWidget *carrier, const QColor &colour)
                               : colour == Teal ? TFieldState::NotRequired
                                                : TFieldState::Entered;
     carrier->setProperty(StateProperty, static_cast<int>(state));
+    if (state != TFieldState::ToBeEntered)
+        carrier->setProperty(ReasonProperty, QVariant());
     QString notRequired = QStringLiteral("not required");
     if (qobject_cast<QRadioButton *>(carrier))
         notRequired = QStringLiteral("computed");
@@ -46,7 +68,7 @@ void TFormMain::SetState(QWidget *carrier, const QColor &colour)
                 field.Edit->setAccessibleDescription(StateWords(state, notRequired));
         }
     ShowFieldState(carrier, edit, state, colour, QApplication::palette(this), carrier->property("quantity").toString(),
-                   notRequired);
+                   notRequired, carrier->property(ReasonProperty).toString());
     if (box && state == TFieldState::Entered)
         carrier->setAccessibleDescription(QStringLiteral("ticked: the cutter is to be entered"));
 }
@@ -105,6 +127,7 @@ void TFormMain::ResetForm()
 {
     const auto resetField = [this](const TField &field) {
         field.Quantity.Reset();
+        field.Carrier->setProperty(ReasonProperty, QVariant());
         if (field.Other)
             field.Other->Reset();
         SetState(field.Carrier, Red);
@@ -211,14 +234,20 @@ void TFormMain::CommitEdit(const TField &field)
             field.Quantity.Set(field.Other->Get());
             ShowValue(field);
         }
-    } else if (value) {
+    } else if (const QString reason = value ? InputError(*this, field.Edit, *value) : QString();
+               value && reason.isEmpty()) {
         field.Quantity.Set(field.Kind == TKind::Angle ? DegreesToRadians(*value) : *value);
         SetState(field.Carrier, Black);
         ShowValue(field);
     } else {
+        // A number the calculation cannot take is refused as text that is no
+        // number is, and the caption's and the edit's tooltips say why.
         field.Quantity.Reset();
+        field.Carrier->setProperty(ReasonProperty, reason);
         SetState(field.Carrier, Red);
         Empty(field.Edit);
+        if (!reason.isEmpty() && field.Edit->isVisible())
+            QToolTip::showText(field.Edit->mapToGlobal(QPoint(0, field.Edit->height())), reason, field.Edit);
     }
     UpdateStartButton();
 }
@@ -274,6 +303,7 @@ void TFormMain::CheckBoxInternalWheelClick()
     const bool ticked = CheckBoxInternalWheel->isChecked();
     SetState(CheckBoxInternalWheel, ticked ? Black : Teal);
     for (QLabel *label : {LabelNumberOfTeethCutter, LabelRackShiftCoefficientCutter}) {
+        label->setProperty(ReasonProperty, QVariant());
         SetState(label, ticked ? Red : Teal);
         label->setVisible(ticked);
     }

@@ -55,6 +55,17 @@ constexpr std::array<const char *, 4> WarningCaptions = {"undercut", "pointed ti
 
 QString Shift(double x) { return FixedNumber(x, 3, QLocale()); }
 
+// The decimals the main window's fields hold what is typed into them.
+constexpr int FieldDecimals = 3;
+
+// What Use these shifts does with a sum the fields cannot hold.
+QString SumNotKept(const TRoundedShifts &shifts, double sum)
+{
+    return QStringLiteral("The sum x1 + x2 = %1 has more decimals than the fields hold: Use these shifts puts in "
+                          "x1 = %2 and x2 = %3, whose sum is %4.")
+        .arg(FixedNumber(sum, 4, QLocale()), Shift(shifts.X1), Shift(shifts.X2), Shift(shifts.X1 + shifts.X2));
+}
+
 void AppendShortest(std::string &out, double value)
 {
     char buffer[32];
@@ -135,8 +146,20 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     ButtonUseProfileShift->setToolTip(
         QStringLiteral("Puts the balance point's x1 and x2 into the main window's rack shift fields"));
     connect(ButtonUseProfileShift, &QPushButton::clicked, this, [this] {
-        if (Balance && UseShifts)
-            UseShifts(Balance->X1, Balance->X2);
+        if (!Balance || !UseShifts)
+            return;
+        // Rounded together, so that the fields keep the sum and with it an
+        // entered backlash's centre distance.
+        const double sum = Curve.Sum;
+        const TRoundedShifts shifts = RoundedShifts(Balance->X1, sum, FieldDecimals);
+        UseShifts(shifts.X1, shifts.X2);
+        // The main window has left results mode and this window with it:
+        // say what was put in, and what became of the sum.
+        QString text = QStringLiteral("x1 = %1 and x2 = %2 were put into the main window.")
+                           .arg(Shift(shifts.X1), Shift(shifts.X2));
+        if (!shifts.SumKept)
+            text += QLatin1Char('\n') + SumNotKept(shifts, sum);
+        LabelProfileShiftBalance->setText(LabelProfileShiftBalance->text() + QLatin1Char('\n') + text);
     });
     ButtonSvgProfileShift->setObjectName(QStringLiteral("ButtonSvgProfileShift"));
     ButtonPngProfileShift->setObjectName(QStringLiteral("ButtonPngProfileShift"));
@@ -310,11 +333,13 @@ void TFormProfileShift::Redraw()
         Chart->addSeries(point);
         point->attachAxis(AxisX);
         point->attachAxis(AxisY);
+        const TRoundedShifts shifts = RoundedShifts(Balance->X1, Curve.Sum, FieldDecimals);
         LabelProfileShiftBalance->setText(
             designText +
             QStringLiteral("Balance point: x1 = %1, x2 = %2, %3 = %4 for pinion and wheel (x1 = %5 in full).")
-                .arg(Shift(Balance->X1), Shift(Balance->X2), QString::fromUtf8(text.Short), value(Balance->Value),
-                     locale.toString(Balance->X1, 'g', QLocale::FloatingPointShortest)));
+                .arg(Shift(shifts.X1), Shift(shifts.X2), QString::fromUtf8(text.Short), value(Balance->Value),
+                     locale.toString(Balance->X1, 'g', QLocale::FloatingPointShortest)) +
+            (shifts.SumKept ? QString() : QLatin1Char('\n') + SumNotKept(shifts, Curve.Sum)));
     } else {
         LabelProfileShiftBalance->setText(designText +
                                           QStringLiteral("No balance point: pinion and wheel do not meet between x1 "

@@ -1,7 +1,6 @@
 // The one calculation from an input set: its results against the worked
-// examples and against the model objects driven step by step, the resets of
-// the alternatives not entered, the stage and partial values of a failure,
-// and many threads at once.
+// examples, the resets of the alternatives not entered, the stage, message and
+// partial values of a failure, and many threads at once.
 
 #include "gear/calculation.h"
 #include "gear/resultfields.h"
@@ -53,56 +52,6 @@ void ExpectSameResults(const TResultSet &a, const TResultSet &b, const std::stri
 
 using namespace WorkedExamples;
 
-// The model objects driven step by step, as the window drives its own.
-struct TModel
-{
-    TBasicRack Rack;
-    TGear Pinion{Rack};
-    TGear Wheel{Rack};
-    TGearPair Pair{Pinion, Wheel};
-
-    static void Set(TGear &gear, const TGearInput &in)
-    {
-        gear.SetNumberOfTeeth(in.NumberOfTeeth);
-        gear.SetRackShiftCoefficient(in.RackShiftCoefficient);
-        gear.SetFacewidth(in.Facewidth);
-        gear.SetRootFilletRadius(in.RootFilletRadius);
-        gear.SetResidualFilletUndercut(in.ResidualFilletUndercut);
-        gear.SetNumberOfTeethCutter(in.NumberOfTeethCutter);
-        gear.SetRackShiftCoefficientCutter(in.RackShiftCoefficientCutter);
-        if (in.Tip == TEntered::First)
-            gear.SetTipDiameter(in.TipDiameter);
-        else
-            gear.SetAddendum(in.Addendum);
-        if (in.Root == TEntered::First)
-            gear.SetRootDiameter(in.RootDiameter);
-        else
-            gear.SetDeddendum(in.Deddendum);
-    }
-    explicit TModel(const TInputSet &in)
-    {
-        Rack.SetNormalModule(in.NormalModule);
-        Rack.SetNormalPressureAngle(in.NormalPressureAngle);
-        Rack.SetHelixAngle(in.HelixAngle);
-        Set(Pinion, in.Pinion);
-        Set(Wheel, in.Wheel);
-        if (in.Arrangement == TEntered::First)
-            Pair.SetCenterDistance(in.CenterDistance);
-        else
-            Pair.SetNormalBaseBacklash(in.NormalBaseBacklash);
-        Pair.SetTransverseBaseBacklash(in.TransverseBaseBacklash);
-    }
-    void Run()
-    {
-        Rack.CalculateTransverseValues();
-        Pinion.CalculateGeometry();
-        Wheel.CalculateGeometry();
-        Pair.CalculateArrangement();
-        Pinion.CalculateToothRootFactors();
-        Wheel.CalculateToothRootFactors();
-    }
-};
-
 // ---------------------------------------------------------------- results
 
 TEST(Calculate, WorkedExamples)
@@ -113,18 +62,23 @@ TEST(Calculate, WorkedExamples)
         TInputSet Input;
         double a, jbn, awtDegrees, ga, ea, eb, ean;
         double Pinion[7], Wheel[7]; // sFn, hFe, rhoF, YF ISO, YF JIS, YS, Ybeta; NaN: not a worked value
+        // The wheel's virtual tip diameter dn + da - d, dn = z mn / (cos^2 beta b cos beta),
+        // and the pinion's notch parameter sFn / (2 rhoF) from its worked values.
+        double dan2, qs1;
     };
     const double n = std::numeric_limits<double>::quiet_NaN();
     const std::vector<TRow> rows = {
         {"spur, centre distance", SpurCentreDistance(), 60, 0, 20, 9.6546, 1.6352, 0, 1.6352,
-         {3.8895, 1.9856, 1.1459, 1.5934, 1.5934, 1.6604, 1}, {4.2605, 2.0902, 1.0592, 1.3841, 1.3841, 1.7932, 1}},
+         {3.8895, 1.9856, 1.1459, 1.5934, 1.5934, 1.6604, 1}, {4.2605, 2.0902, 1.0592, 1.3841, 1.3841, 1.7932, 1},
+         84, 1.6971},
         {"helical, normal base backlash", HelicalBacklash(), 62.2616, 0.1, 20.9982, 9.0935, 1.4939, 0.8238, 1.5878,
          {3.9539, 2.0981, 1.1355, 1.6183, 1.6288, 1.6708, 0.8970},
-         {4.2971, 2.2144, 1.0457, 1.4370, 1.4464, 1.7964, 0.8970}},
+         {4.2971, 2.2144, 1.0457, 1.4370, 1.4464, 1.7964, 0.8970}, 92.0291, 1.7410},
         {"shifted, transverse base backlash", ShiftedTransverseBacklash(), 62.6699, 0.1164, 21.9501, 8.6441, 1.4201,
-         0.8238, 1.5094, {n, n, n, n, n, n, n}, {n, n, n, n, n, n, n}},
+         0.8238, 1.5094, {n, n, n, n, n, n, n}, {n, n, n, n, n, n, n}, 91.6291, n},
         {"internal wheel", InternalWheel(), 40, 0, 20, 11.5113, 1.9497, 0, 1.9497,
-         {3.8895, 1.4598, 1.1459, 1.2035, 1.2035, 1.7165, 1}, {5.5073, 2.2644, 0.6675, 0.8949, 0.8949, 2.5665, 1}},
+         {3.8895, 1.4598, 1.1459, 1.2035, 1.2035, 1.7165, 1}, {5.5073, 2.2644, 0.6675, 0.8949, 0.8949, 2.5665, 1},
+         116, 1.6971},
     };
     for (const TRow &row : rows) {
         const std::string name = row.Name;
@@ -147,15 +101,11 @@ TEST(Calculate, WorkedExamples)
                                                                 std::to_string(i));
         }
 
-        // Exactly what the model objects hold when driven step by step.
-        TModel model(row.Input);
-        model.Run();
-        EXPECT_TRUE(Same(r.Pinion.ToothFormFactorISO, model.Pinion.GetToothFormFactorISO())) << name;
-        EXPECT_TRUE(Same(r.Wheel.StressCorrectionFactor, model.Wheel.GetStressCorrectionFactor())) << name;
-        EXPECT_TRUE(Same(r.GearPair.CenterDistance, model.Pair.GetCenterDistance())) << name;
-        EXPECT_TRUE(Same(r.BasicRack.NormalBasePitch, model.Rack.GetNormalBasePitch())) << name;
-        EXPECT_TRUE(Same(r.Wheel.VirtualTipDiameter, model.Wheel.Geometry().VirtualTipDiameter)) << name;
-        EXPECT_TRUE(Same(r.Pinion.ToothRoot.NotchParameter, model.Pinion.ToothRootValues().NotchParameter)) << name;
+        // pi mn cos alpha n, the same rack in every example.
+        ExpectRounded(5.9043, r.BasicRack.NormalBasePitch, 4, name + " pbn");
+        ExpectRounded(row.dan2, r.Wheel.VirtualTipDiameter, 4, name + " dan2");
+        if (!std::isnan(row.qs1))
+            ExpectRounded(row.qs1, r.Pinion.ToothRoot.NotchParameter, 4, name + " qs1");
     }
 }
 
@@ -273,70 +223,90 @@ TEST(Calculate, FailureNamesTheStepAndKeepsWhatWasComputed)
         const char *Name;
         std::function<void(TInputSet &)> Change;
         TCalculationStage Stage;
+        const char *Message; // how the message starts
     };
     const std::vector<TRow> rows = {
-        {"module not a number", [=](TInputSet &s) { s.NormalModule = nan; }, TCalculationStage::TransverseValues},
+        {"module not a number", [=](TInputSet &s) { s.NormalModule = nan; }, TCalculationStage::TransverseValues,
+         "The basic rack holds a value that is not a finite number."},
         {"pinion too large for a double", [](TInputSet &s) { s.Pinion.NumberOfTeeth = 1e308; },
-         TCalculationStage::PinionGeometry},
+         TCalculationStage::PinionGeometry,
+         "The reference diameter of the pinion cannot be computed from its data: it is not a finite number."},
         {"wheel tip diameter not a number",
          [=](TInputSet &s) {
              s.Wheel.Tip = TEntered::First;
              s.Wheel.TipDiameter = nan;
          },
-         TCalculationStage::WheelGeometry},
+         TCalculationStage::WheelGeometry,
+         "The addendum of the wheel cannot be computed from its data: it is not a finite number."},
         {"centre distance too small",
          [](TInputSet &s) {
              s.Arrangement = TEntered::First;
              s.CenterDistance = 50;
          },
-         TCalculationStage::Arrangement},
+         TCalculationStage::Arrangement,
+         // The smallest is the one at a working pressure angle of 0: 60 mt / 2 cos alpha t.
+         "The centre distance 50.000 mm is smaller than the smallest possible one for these gears (58.127 mm)"},
         {"pinion fillet radius not a number", [=](TInputSet &s) { s.Pinion.RootFilletRadius = nan; },
-         TCalculationStage::PinionToothRoot},
+         TCalculationStage::PinionToothRoot, "No critical section was found in the root fillet of the pinion"},
         {"internal wheel cutter without fillet room",
          [](TInputSet &s) {
              s.Wheel.NumberOfTeeth = -60;
              s.Wheel.NumberOfTeethCutter = 25;
-             s.Wheel.RackShiftCoefficientCutter = -2;
+             s.Wheel.RackShiftCoefficientCutter = -1;
          },
-         TCalculationStage::WheelToothRoot},
+         TCalculationStage::WheelToothRoot,
+         // hfP / mn + x0 - rhofP / mn = 1.25 - 1 - 0.38
+         "The fillet correction of the internal wheel cannot be computed: dedendum / module + cutter rack shift "
+         "coefficient - fillet radius / module is negative (-0.130)."},
     };
     for (const TRow &row : rows) {
         TInputSet input = HelicalBacklash();
         row.Change(input);
-        // The message the model objects give when driven step by step.
-        std::string modelMessage;
-        TModel model(input);
-        try {
-            model.Run();
-        } catch (const TCalculationError &error) {
-            modelMessage = error.what();
-        }
-        ASSERT_FALSE(modelMessage.empty()) << row.Name;
         try {
             Calculate(input);
             ADD_FAILURE() << row.Name << ": no failure";
         } catch (const TCalculationFailure &failure) {
-            EXPECT_EQ(failure.what(), modelMessage) << row.Name;
+            EXPECT_EQ(std::string(failure.what()).rfind(row.Message, 0), 0u) << row.Name << ": " << failure.what();
             EXPECT_EQ(failure.Stage, row.Stage) << row.Name;
-            // Partial holds what the model objects held at the failure.
+            // The steps before the failing one are complete, with the helical
+            // example's values; those after it never ran.
             const TResultSet &p = failure.Partial;
-            EXPECT_TRUE(Same(p.BasicRack.NormalModule, model.Rack.GetNormalModule())) << row.Name;
-            EXPECT_TRUE(Same(p.BasicRack.TransverseModule, model.Rack.GetTransverseModule())) << row.Name;
-            EXPECT_TRUE(Same(p.Pinion.ReferenceDiameter, model.Pinion.Geometry().ReferenceDiameter)) << row.Name;
-            EXPECT_TRUE(Same(p.Wheel.TipDiameter, model.Wheel.GetTipDiameter())) << row.Name;
-            EXPECT_TRUE(Same(p.GearPair.CenterDistance, model.Pair.GetCenterDistance())) << row.Name;
-            EXPECT_TRUE(Same(p.GearPair.OverlapRatio, model.Pair.GetOverlapRatio())) << row.Name;
-            EXPECT_TRUE(Same(p.Pinion.ToothRoot.LoadPointDiameter, model.Pinion.ToothRootValues().LoadPointDiameter))
-                << row.Name;
-            EXPECT_TRUE(Same(p.Wheel.ToothFormFactorISO, model.Wheel.GetToothFormFactorISO())) << row.Name;
-            // The failing step and those after it did not finish; the last result is never set.
-            EXPECT_EQ(p.Wheel.HelixAngleFactor, UnsetValue) << row.Name;
-            if (row.Stage > TCalculationStage::Arrangement)
-                EXPECT_NE(p.GearPair.VirtualContactRatio, UnsetValue) << row.Name;
-            else
-                EXPECT_EQ(p.GearPair.VirtualContactRatio, UnsetValue) << row.Name;
-            if (row.Stage > TCalculationStage::PinionGeometry)
+            const auto done = [&](TCalculationStage stage) { return row.Stage > stage; };
+            const auto notRun = [&](TCalculationStage stage) { return row.Stage < stage; };
+            if (done(TCalculationStage::TransverseValues))
+                ExpectRounded(2.070552, p.BasicRack.TransverseModule, 6, row.Name);
+            if (done(TCalculationStage::PinionGeometry)) {
                 ExpectRounded(41.411047, p.Pinion.ReferenceDiameter, 6, row.Name);
+            } else if (notRun(TCalculationStage::PinionGeometry)) {
+                EXPECT_EQ(p.Pinion.ReferenceDiameter, UnsetValue) << row.Name;
+            }
+            // |z2| mn / cos 15 degrees
+            if (done(TCalculationStage::WheelGeometry)) {
+                EXPECT_NEAR(p.Wheel.ReferenceDiameter, std::fabs(input.Wheel.NumberOfTeeth) * 2 / std::cos(Rad(15)), 1e-9)
+                    << row.Name;
+            } else if (notRun(TCalculationStage::WheelGeometry)) {
+                EXPECT_EQ(p.Wheel.ReferenceDiameter, UnsetValue) << row.Name;
+            }
+            if (done(TCalculationStage::Arrangement)) {
+                EXPECT_TRUE(std::isfinite(p.GearPair.VirtualContactRatio)) << row.Name;
+                EXPECT_NE(p.GearPair.VirtualContactRatio, UnsetValue) << row.Name;
+                if (input.Wheel.NumberOfTeeth == 40)
+                    ExpectRounded(62.2616, p.GearPair.CenterDistance, 4, row.Name);
+            } else if (notRun(TCalculationStage::Arrangement)) {
+                EXPECT_EQ(p.GearPair.CenterDistance, UnsetValue) << row.Name;
+                EXPECT_EQ(p.GearPair.VirtualContactRatio, UnsetValue) << row.Name;
+            }
+            if (done(TCalculationStage::PinionToothRoot)) {
+                EXPECT_TRUE(std::isfinite(p.Pinion.ToothFormFactorISO)) << row.Name;
+                EXPECT_NE(p.Pinion.ToothFormFactorISO, UnsetValue) << row.Name;
+            } else if (notRun(TCalculationStage::PinionToothRoot)) {
+                EXPECT_EQ(p.Pinion.ToothFormFactorISO, UnsetValue) << row.Name;
+            }
+            if (notRun(TCalculationStage::WheelToothRoot)) {
+                EXPECT_EQ(p.Wheel.ToothFormFactorISO, UnsetValue) << row.Name;
+            }
+            // The last result of a run is never set by a failed one.
+            EXPECT_EQ(p.Wheel.HelixAngleFactor, UnsetValue) << row.Name;
         } catch (const std::exception &other) {
             ADD_FAILURE() << row.Name << ": not a TCalculationFailure: " << other.what();
         }

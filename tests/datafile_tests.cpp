@@ -534,3 +534,46 @@ TEST(DataFileInputSet, EachChoiceIsDecidedByItsFirstItem)
 }
 
 } // namespace
+
+// A facewidth of 0 or less is refused with the item and the reason, as a
+// token that is no number is; one not entered (the unset value) and the
+// smallest a file holds are read.
+TEST(DataFileParse, FacewidthOfZeroOrLessIsRefused)
+{
+    const struct
+    {
+        int Index;
+        const char *Token;
+        const char *Error; // nullptr: read
+    } cases[] = {
+        {9, "0.0000", "item 10 of 24 (line 3, number 3): the facewidth of the pinion b = 0 mm must be greater than 0"},
+        {9, "-0.0000", "item 10 of 24 (line 3, number 3): the facewidth of the pinion b = -0 mm must be greater than 0"},
+        {16, "-25.0000",
+         "item 17 of 24 (line 5, number 3): the facewidth of the wheel b = -25 mm must be greater than 0"},
+        {16, "1e-400", "item 17 of 24 (line 5, number 3): the facewidth of the wheel b = 0 mm must be greater than 0"},
+        {9, "0.0001", nullptr},
+        {16, "9999.9990", nullptr},
+        // Other items may be 0 or negative.
+        {8, "-0.5000", nullptr},
+        {23, "0.0000", nullptr},
+    };
+    for (const auto &c : cases) {
+        const TDataFileParse parsed = ParseDataFile(ExampleWithToken(c.Index, c.Token));
+        EXPECT_EQ(parsed.Ok, c.Error == nullptr) << c.Token;
+        EXPECT_EQ(parsed.Error, c.Error ? c.Error : "") << c.Token;
+    }
+}
+
+// The items refused are the facewidths of the input set: an input set with a
+// facewidth of 0 written by the window's table is not read back.
+TEST(DataFileParse, FacewidthItemsAreTheInputSetsFacewidths)
+{
+    for (const bool wheel : {false, true}) {
+        TInputSet input = InputSetOf(ExampleItems);
+        (wheel ? input.Wheel : input.Pinion).Facewidth = 0;
+        const TDataFileParse parsed = ParseDataFile(FormatDataFile(DataFileItemsOf(input)));
+        EXPECT_FALSE(parsed.Ok);
+        EXPECT_NE(parsed.Error.find(wheel ? "facewidth of the wheel" : "facewidth of the pinion"), std::string::npos)
+            << parsed.Error;
+    }
+}

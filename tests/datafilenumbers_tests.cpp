@@ -37,8 +37,10 @@ TEST(DataFileNumbers, ReadBitForBitAsFromChars)
         std::string text;
         for (int item = 0; item < DataFileItemCount; ++item) {
             std::string token;
+            // The reader refuses a facewidth (items 10 and 17) of 0 or less.
+            const bool facewidth = item == 9 || item == 16;
             const int sign = choice(random);
-            if (sign < 3)
+            if (sign < 3 && !facewidth)
                 token += '-';
             else if (sign == 3)
                 token += '+';
@@ -49,6 +51,8 @@ TEST(DataFileNumbers, ReadBitForBitAsFromChars)
                     token += '.';
                 token += static_cast<char>('0' + digit(random));
             }
+            if (facewidth && !(FromChars(token) > 0))
+                token += '1';
             if (choice(random) == 0)
                 token += "e-3";
             tokens.push_back(token);

@@ -2,6 +2,8 @@
 // selector, the pointer over the chart, Use these shifts, the exports.
 
 #include "gear/profileshift.h"
+#include "main/datafile.h"
+#include "main/datafileinput.h"
 #include "main/formprofileshift.h"
 #include "tests/formtester.h"
 
@@ -10,9 +12,14 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 class TFormProfileShiftTest : public TFormTester
 {
@@ -182,6 +189,90 @@ private slots:
         QVERIFY(std::fabs(p / w - 1) < 1e-3);
     }
 
+    // The rack-cut example with the shifts a data file can hold, four
+    // decimals, read as File > Open reads it; run and the window open.
+    void OpenWithShifts(double x1, double x2)
+    {
+        TypeRackCutExample();
+        TInputSet input = Form->CurrentInputSet();
+        input.Pinion.RackShiftCoefficient = x1;
+        input.Wheel.RackShiftCoefficient = x2;
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("shifts.dat"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(FormatDataFile(DataFileItemsOf(input))));
+        file.close();
+        Form->ReadDataFile(path);
+        QCOMPARE(Pinion.GetRackShiftCoefficient(), x1);
+        Start();
+        QVERIFY(Form->GetLastResult());
+        Open();
+        QVERIFY(ActivateWindow());
+        QVERIFY(Window()->GetBalance());
+    }
+    double FieldsSum() { return Pinion.GetRackShiftCoefficient() + Wheel.GetRackShiftCoefficient(); }
+
+    // Use these shifts rounds x1 to the fields' three decimals and gives x2
+    // the rest of the sum, so that an entered backlash keeps its centre
+    // distance. Rounded each on its own, as typed, x1 and x2 of this balance
+    // point would add up to another sum than the file's.
+    void UseTheseShiftsKeepsTheSum_data()
+    {
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<double>("sum");   // what the fields add up to, three decimals
+        QTest::addColumn<bool>("notice");  // the sum has more decimals than the fields
+        QTest::newRow("sum of three decimals") << 0.2 << -0.057 << 0.143 << false;
+        QTest::newRow("sum of four decimals") << 0.0615 << 0.062 << 0.124 << true;
+    }
+    void UseTheseShiftsKeepsTheSum()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, x2);
+        QFETCH(double, sum);
+        QFETCH(bool, notice);
+        OpenWithShifts(x1, x2);
+        const TShiftBalance balance = *Window()->GetBalance();
+        const auto rounded = [](double v) { return std::round(v * 1000) / 1000; };
+        // The file's sum is one where rounding each on its own loses it.
+        if (notice)
+            QVERIFY2(std::fabs(rounded(balance.X1) + rounded(balance.X2) - sum) > 1e-9,
+                     qPrintable(QString::number(balance.X1, 'g', 17)));
+        const QString before = Window()->LabelProfileShiftBalance->text();
+        QCOMPARE(before.contains(QStringLiteral("more decimals than the fields hold")), notice);
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        QCOMPARE(Pinion.GetRackShiftCoefficient(), rounded(balance.X1));
+        QVERIFY2(std::fabs(FieldsSum() - sum) < 1e-12, qPrintable(QString::number(FieldsSum(), 'g', 17)));
+        // As typed: the texts hold the values, and they are entered.
+        QCOMPARE(Form->ParseValue(Edit("EditRackShiftCoefficientWheel")->text()), Wheel.GetRackShiftCoefficient());
+        QCOMPARE(State("LabelRackShiftCoefficientWheel"), TFormMain::Black);
+        // Told before and still when it is done.
+        const QString after = Window()->LabelProfileShiftBalance->text();
+        QVERIFY2(after.contains(QStringLiteral("were put into the main window")), qPrintable(after));
+        QCOMPARE(after.contains(QStringLiteral("The sum x1 + x2 = 0.1235 has more decimals than the fields hold")),
+                 notice);
+    }
+
+    // A facewidth so small that YF YS Yb / b overflows: no point of the
+    // curve is a number, and the CSV holds no inf or nan, only the header.
+    void CurveCsvHoldsNoNumberThatIsNotFinite()
+    {
+        TypeRackCutExample();
+        TInputSet input = Form->CurrentInputSet();
+        input.Pinion.Facewidth = std::numeric_limits<double>::denorm_min();
+        TFormProfileShift window(nullptr, {});
+        window.ShowResult(Calculate(input), input);
+        const std::string csv = window.CurveCsv();
+        QVERIFY2(csv.find("inf") == std::string::npos && csv.find("nan") == std::string::npos, csv.c_str());
+        QVERIFY(window.GetCurve().Points.empty());
+        QVERIFY(!window.ButtonCsvProfileShift->isEnabled());
+        // A finite facewidth gives numbers again.
+        input.Pinion.Facewidth = 20;
+        window.ShowResult(Calculate(input), input);
+        QVERIFY(window.CurveCsv().find("\n-1,") != std::string::npos);
+    }
+
     void ExportsCsvSvgAndPng()
     {
         TypeHelicalExample();
@@ -215,6 +306,50 @@ private slots:
         QVERIFY(svg.readAll().contains("<svg"));
         QImage png(directory.filePath(QStringLiteral("chart.png")));
         QCOMPARE(png.size(), Window()->ChartProfileShift->size() * 2);
+    }
+
+    // The tip-clearance ranges are shaded and named once in the legend, and
+    // they end where the clearances, worked by hand, cross 0.1 mn = 0.2 mm.
+    // With the root diameters entered (36.411047 and 77.822094 mm), addenda
+    // of 2 mm and x1 + x2 = 0 the centre distance stays a = 62.261578 mm, and
+    // a tip follows its gear's shift by 2 x mn = 4 x mm:
+    // pinion tip c1 = 62.261578 - (41.411047 + 4 + 4 x1 + 77.822094) / 2
+    // = 0.645008 - 2 x1, below 0.2 for x1 > 0.222504; the wheel's tip
+    // c2 = 62.261578 - (82.822094 + 4 - 4 x1 + 36.411047) / 2 = 0.645008 + 2 x1,
+    // below 0.2 for x1 < -0.222504.
+    void TipClearanceRangesInTheLegend()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        QChart *chart = Window()->ChartProfileShift->chart();
+        const TShiftCurve &curve = Window()->GetCurve();
+        QVERIFY(curve.Points.size() >= 201);
+        const double halfStep = 0.5 * (curve.Points[1].X1 - curve.Points[0].X1);
+        QList<QPair<double, double>> ranges;
+        for (QAbstractSeries *series : chart->series()) {
+            auto *area = qobject_cast<QAreaSeries *>(series);
+            if (area == nullptr || area->name() != QStringLiteral("tip clearance"))
+                continue;
+            const QList<QPointF> upper = area->upperSeries()->points();
+            QCOMPARE(upper.size(), 2);
+            ranges.append({upper[0].x(), upper[1].x()});
+            // Hatched, so that it stays apart from a solid range it overlaps.
+            QCOMPARE(area->brush().style(), Qt::FDiagPattern);
+        }
+        std::sort(ranges.begin(), ranges.end());
+        QCOMPARE(ranges.size(), 2);
+        const double slack = halfStep + 1e-6;
+        QCOMPARE(ranges[0].first, curve.Low);
+        QVERIFY2(std::fabs(ranges[0].second - -0.222504) <= slack, qPrintable(QString::number(ranges[0].second)));
+        QVERIFY2(std::fabs(ranges[1].first - 0.222504) <= slack, qPrintable(QString::number(ranges[1].first)));
+        QCOMPARE(ranges[1].second, curve.High);
+        // One visible legend entry names both ranges.
+        int shown = 0;
+        for (QLegendMarker *marker : chart->legend()->markers())
+            if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
+                ++shown;
+        QCOMPARE(shown, 1);
     }
 };
 

@@ -513,6 +513,74 @@ private slots:
         Type("EditRackShiftCoefficientPinion", QStringLiteral("-0,0001"));
         QCOMPARE(Form->EditRackShiftCoefficientPinion->text(), QStringLiteral("0,0"));
     }
+
+    // Numbers no calculation takes are refused as text that is no number is:
+    // unset, red, emptied; the caption's and the edit's tooltips and their
+    // descriptions say why, until a value is taken.
+    void RefusesNumbersTheCalculationCannotTake()
+    {
+        TypeCommonData(0);
+        Type("EditNumberOfTeethWheel", QStringLiteral("-60"));
+        Click("CheckBoxInternalWheel");
+        const struct
+        {
+            const char *Edit, *Caption, *Text;
+            const char *Reason; // nullptr: taken
+        } entries[] = {
+            {"EditFacewidthPinion", "LabelFacewidthPinion", "0", "facewidth of the pinion b = 0 mm must be greater than 0"},
+            {"EditFacewidthPinion", "LabelFacewidthPinion", "-0.0001", "must be greater than 0"},
+            {"EditFacewidthPinion", "LabelFacewidthPinion", "0.001", nullptr},
+            {"EditFacewidthWheel", "LabelFacewidthWheel", "-25", "facewidth of the wheel b = -25 mm"},
+            {"EditFacewidthWheel", "LabelFacewidthWheel", "25", nullptr},
+            {"EditNumberOfTeethCutter", "LabelNumberOfTeethCutter", "0", "must be a whole number of at least 1"},
+            {"EditNumberOfTeethCutter", "LabelNumberOfTeethCutter", "2.5", "z0 = 2.5 must be a whole number"},
+            {"EditNumberOfTeethCutter", "LabelNumberOfTeethCutter", "60", "smaller than the number of teeth of the internal wheel it cuts, 60"},
+            {"EditNumberOfTeethCutter", "LabelNumberOfTeethCutter", "59", nullptr},
+            {"EditRackShiftCoefficientCutter", "LabelRackShiftCoefficientCutter", "1.6", "x0 = 1.6 must lie within -1 ... 1.5"},
+            {"EditRackShiftCoefficientCutter", "LabelRackShiftCoefficientCutter", "-1.001", "must lie within"},
+            {"EditRackShiftCoefficientCutter", "LabelRackShiftCoefficientCutter", "-1", nullptr},
+        };
+        for (const auto &e : entries) {
+            Type(e.Edit, QString::fromLatin1(e.Text));
+            QLineEdit *edit = Edit(e.Edit);
+            QWidget *caption = Find(e.Caption);
+            const QString why = QString::fromLatin1(e.Reason ? e.Reason : "must");
+            QCOMPARE(State(e.Caption), e.Reason ? TFormMain::Red : TFormMain::Black);
+            QCOMPARE(edit->text().isEmpty(), e.Reason != nullptr);
+            for (const QString &told : {caption->toolTip(), edit->toolTip(), caption->accessibleDescription(),
+                                        edit->accessibleDescription()})
+                QVERIFY2(told.contains(why) == (e.Reason != nullptr), qPrintable(told));
+        }
+        QCOMPARE(Pinion.GetFacewidth(), 0.001);
+        QCOMPARE(Wheel.GetNumberOfTeethCutter(), 59.0);
+        QCOMPARE(Wheel.GetRackShiftCoefficientCutter(), -1.0);
+
+        // A reason goes with a new start too.
+        Type("EditFacewidthWheel", QStringLiteral("0"));
+        QVERIFY(Form->LabelFacewidthWheel->toolTip().contains(QStringLiteral("greater than 0")));
+        Form->ResetForm();
+        QVERIFY(!Form->LabelFacewidthWheel->toolTip().contains(QStringLiteral("greater than 0")));
+        QCOMPARE(State("LabelFacewidthWheel"), TFormMain::Red);
+    }
+
+    // A cutter taken while the wheel had more teeth is refused by the run
+    // once the wheel has fewer, naming the cutter.
+    void RunRefusesACutterTheWheelHasOutgrown()
+    {
+        TypeCommonData(0);
+        TypeAll({{"EditNumberOfTeethWheel", "-60"}, {"EditTipDiameterPinion", "44"}, {"EditRootDiameterPinion", "35"},
+                 {"EditTipDiameterWheel", "116"}, {"EditRootDiameterWheel", "125"}, {"EditCenterDistance", "40"}});
+        Click("CheckBoxInternalWheel");
+        TypeAll({{"EditNumberOfTeethCutter", "50"}, {"EditRackShiftCoefficientCutter", "0"}});
+        Type("EditNumberOfTeethWheel", QStringLiteral("-40"));
+        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        TMessageBox::SetNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QVERIFY(TMessageBox::LastShown());
+        QVERIFY2(TMessageBox::LastShown()->Text.contains(QStringLiteral("cutter z0 = 50 must be smaller")),
+                 qPrintable(TMessageBox::LastShown()->Text));
+        QVERIFY(!Form->GetLastResult());
+    }
 };
 
 int main(int argc, char *argv[]) { return RunFormTest<TFormMainTest>(argc, argv); }

@@ -936,7 +936,7 @@ TEST(ToothDrawing, NeedsTheToothRootValuesOfItsGear)
     // A run that ended in the wheel's tooth root (a cutter whose fillet
     // correction does not exist): the pinion can be drawn, the wheel not.
     TInputSet input = WorkedExamples::InternalWheel();
-    input.Wheel.RackShiftCoefficientCutter = -5;
+    input.Wheel.RackShiftCoefficientCutter = -1;
     try {
         Calculate(input);
         FAIL() << "the calculation should fail";

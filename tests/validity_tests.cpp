@@ -3,6 +3,7 @@
 
 #include "gear/details.h"
 #include "gear/limits.h"
+#include "gear/profileshift.h"
 #include "gear/warnings.h"
 #include "gear/toothform.h"
 #include "tests/workedexamples.h"
@@ -663,4 +664,206 @@ TEST(Limits, SmallestShiftAndShiftSumForZeroBacklash)
         closed.Wheel.RackShiftCoefficient = sum - closed.Pinion.RackShiftCoefficient;
         EXPECT_NEAR(Calculate(closed).GearPair.NormalBaseBacklash, 0, 1e-12);
     }
+}
+
+// The largest rack tip radius with a residual undercut, worked out from the
+// rack in the normal section. The rack tooth that cuts the root stands hfP
+// above the datum line, where its half thickness is pi mn / 4; its flanks
+// lean at alpha n, so at its tip line the half thickness is pi mn / 4 - hfP
+// tan alpha n. A residual undercut spr moves the flank near the tip out by
+// spr normal to the flank, spr / cos alpha n along the tip line. A rounding
+// of radius rho tangent to the flank and the tip line (the corner's angle is
+// 90 degrees + alpha n) meets the tip line rho / tan(45 degrees + alpha n / 2)
+// = rho (1 - sin alpha n) / cos alpha n from the corner; the two roundings of
+// a tooth meet on its centre line at
+// rho max = (pi mn / 4 - hfP tan alpha n + spr / cos alpha n) cos alpha n / (1 - sin alpha n).
+TEST(Validity, RackTipRadiusWithAResidualUndercutTurnsOnAtItsLargestRadius)
+{
+    const auto rhoMax = [](const TInputSet &in, const TGearInput &g) {
+        const double an = in.NormalPressureAngle;
+        return (Pi * in.NormalModule / 4 - g.Deddendum * std::tan(an) + g.ResidualFilletUndercut / std::cos(an)) *
+               std::cos(an) / (1 - std::sin(an));
+    };
+    struct TCase
+    {
+        const char *Name;
+        TInputSet Input;
+        bool Wheel;
+        double Spr;
+        double Worked; // rho max by hand, mm
+    };
+    // mn 2, alpha n 20 degrees, hfP 2.5: (1.570796 - 0.909926 + spr / 0.939693) * 1.428148;
+    // the helix angle does not enter: the rack is cut in the normal section.
+    const TCase cases[] = {
+        {"spur pinion", SpurCentreDistance(), false, 0.1, 1.0958},
+        {"helical wheel", HelicalBacklash(), true, 0.05, 1.0198},
+        {"internal wheel", InternalWheel(), true, 0.2, 1.2478},
+    };
+    for (const TCase &c : cases) {
+        TInputSet in = c.Input;
+        TGearInput &gear = c.Wheel ? in.Wheel : in.Pinion;
+        gear.ResidualFilletUndercut = c.Spr;
+        const double rho = rhoMax(in, gear);
+        EXPECT_NEAR(rho, c.Worked, 1e-4) << c.Name;
+        const TLimits limits = LimitsOf(Calculate(in));
+        EXPECT_NEAR((c.Wheel ? limits.Wheel : limits.Pinion).MaximumRackTipRadius, rho, 1e-12) << c.Name;
+        const std::string code = std::string("rack-tip-radius/") + (c.Wheel ? "wheel" : "pinion");
+        for (const double side : {-1.0, 1.0}) {
+            gear.RootFilletRadius = rho * (1 + side * 1e-9);
+            const TResultSet r = Calculate(in);
+            EXPECT_EQ(Codes(CheckValidity(r)).count(code), side > 0 ? 1u : 0u)
+                << c.Name << (side > 0 ? " just above" : " just below") << " rho max";
+            if (side > 0) {
+                const auto warnings = CheckValidity(r);
+                const TWarning *w = Find(warnings, "rack-tip-radius");
+                ASSERT_NE(w, nullptr) << c.Name;
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%.3f mm", c.Worked);
+                EXPECT_NE(w->Message.find(std::string("\u03C1fP,max = ") + shown), std::string::npos) << w->Message;
+            }
+        }
+    }
+}
+
+// Inputs no calculation takes: a facewidth of 0 or less, and a cutter that no
+// internal wheel can be cut by. Calculate refuses them before the gear's
+// geometry, naming the quantity, whichever front end asks.
+TEST(InputChecks, CalculateRefusesFacewidthsAndCuttersItCannotTake)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TInputSet &)> Change;
+        const char *Quantity; // in the message; nullptr: computes
+        TCalculationStage Stage;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto cutter = [](double z0, double x0) {
+        return [=](TInputSet &s) {
+            s.Wheel.NumberOfTeethCutter = z0;
+            s.Wheel.RackShiftCoefficientCutter = x0;
+        };
+    };
+    const TCase cases[] = {
+        {"pinion facewidth 0", [](TInputSet &s) { s.Pinion.Facewidth = 0; }, "facewidth of the pinion b = 0 mm",
+         TCalculationStage::PinionGeometry},
+        {"pinion facewidth -0", [](TInputSet &s) { s.Pinion.Facewidth = -0.0; }, "facewidth of the pinion",
+         TCalculationStage::PinionGeometry},
+        {"wheel facewidth negative", [](TInputSet &s) { s.Wheel.Facewidth = -5; }, "facewidth of the wheel b = -5 mm",
+         TCalculationStage::WheelGeometry},
+        {"wheel facewidth not a number", [=](TInputSet &s) { s.Wheel.Facewidth = nan; }, "facewidth of the wheel",
+         TCalculationStage::WheelGeometry},
+        {"smallest facewidth", [](TInputSet &s) { s.Pinion.Facewidth = 0.0001; }, nullptr,
+         TCalculationStage::PinionGeometry},
+        {"cutter without teeth", cutter(0, 0), "z0 = 0 must be a whole number", TCalculationStage::WheelGeometry},
+        {"cutter with a fraction of a tooth", cutter(2.5, 0), "z0 = 2.5 must be a whole number",
+         TCalculationStage::WheelGeometry},
+        {"cutter with as many teeth as the wheel", cutter(60, 0), "z0 = 60 must be smaller",
+         TCalculationStage::WheelGeometry},
+        {"cutter far too large", cutter(1e308, 0), "z0 = 1e+308 must be smaller", TCalculationStage::WheelGeometry},
+        {"cutter with one tooth fewer than the wheel", cutter(59, 0), nullptr, TCalculationStage::WheelGeometry},
+        {"cutter shift below the range", cutter(25, -1.0001), "x0 = -1.0001 must lie within -1 ... 1.5",
+         TCalculationStage::WheelGeometry},
+        {"cutter shift above the range", cutter(25, 1.6), "x0 = 1.6", TCalculationStage::WheelGeometry},
+        {"cutter shift at the ends of the range", cutter(25, 1.5), nullptr, TCalculationStage::WheelGeometry},
+        {"cutter shift not a number", cutter(25, nan), "x0 = nan", TCalculationStage::WheelGeometry},
+        {"cutter shift missing", cutter(25, UnsetValue), "x0 = 9999.999", TCalculationStage::WheelGeometry},
+    };
+    for (const TCase &c : cases) {
+        TInputSet input = InternalWheel();
+        c.Change(input);
+        try {
+            const TResultSet r = Calculate(input);
+            EXPECT_EQ(c.Quantity, nullptr) << c.Name << ": computed";
+            EXPECT_TRUE(std::isfinite(r.Pinion.ToothFormFactorISO) && std::isfinite(r.Wheel.ToothFormFactorISO))
+                << c.Name;
+        } catch (const TCalculationFailure &failure) {
+            ASSERT_NE(c.Quantity, nullptr) << c.Name << ": " << failure.what();
+            EXPECT_NE(std::string(failure.what()).find(c.Quantity), std::string::npos) << c.Name << ": " << failure.what();
+            EXPECT_EQ(failure.Stage, c.Stage) << c.Name;
+        }
+    }
+    // The lower end of the cutter's shifts computes too.
+    TInputSet low = InternalWheel();
+    low.Wheel.RackShiftCoefficientCutter = -1;
+    low.Wheel.RootFilletRadius = 0.2;
+    EXPECT_NO_THROW(Calculate(low));
+}
+
+// The cutter of an external wheel is not used: given or not, whatever its
+// values, the results are bit for bit those without it.
+TEST(InputChecks, AnExternalWheelIgnoresItsCutter)
+{
+    const TResultSet plain = Calculate(HelicalBacklash());
+    for (const auto &[z0, x0] : {std::pair{0.0, 0.0}, std::pair{2.5, 0.0}, std::pair{1e308, 7.0}}) {
+        TInputSet input = HelicalBacklash();
+        input.Wheel.NumberOfTeethCutter = z0;
+        input.Wheel.RackShiftCoefficientCutter = x0;
+        const TResultSet r = Calculate(input);
+        EXPECT_EQ(r.Wheel.ToothFormFactorISO, plain.Wheel.ToothFormFactorISO) << z0;
+        EXPECT_EQ(r.Wheel.CriticalFilletRadius, plain.Wheel.CriticalFilletRadius) << z0;
+    }
+}
+
+// The check functions the window and kelvo-batch ask before they take a value.
+TEST(InputChecks, CheckFunctionsOnTheirBoundaries)
+{
+    EXPECT_TRUE(FacewidthError(1e-300, "pinion").empty());
+    EXPECT_FALSE(FacewidthError(0, "pinion").empty());
+    EXPECT_TRUE(CutterTeethError(1).empty());
+    EXPECT_TRUE(CutterTeethError(1e308).empty()); // no wheel to compare with yet
+    EXPECT_FALSE(CutterTeethError(1e308, -60).empty());
+    EXPECT_FALSE(CutterTeethError(-25).empty());
+    EXPECT_FALSE(CutterTeethError(std::numeric_limits<double>::infinity()).empty());
+    EXPECT_TRUE(CutterTeethError(59, -60).empty());
+    EXPECT_TRUE(CutterTeethError(80, 60).empty()); // an external wheel has no cutter to compare
+    EXPECT_TRUE(CutterShiftError(-1).empty());
+    EXPECT_FALSE(CutterShiftError(-1 - 1e-12).empty());
+    EXPECT_FALSE(CutterShiftError(1.5 + 1e-12).empty());
+}
+
+// The shifts Use these shifts puts into fields of three decimals: x1 rounded,
+// x2 the rest of the sum, the sum kept where it has three decimals or fewer,
+// however its binary digits came about (0.1 + 0.2, 0.0615 + 0.062).
+TEST(InputChecks, RoundedShiftsKeepTheSumTheFieldsCanHold)
+{
+    const struct
+    {
+        double X1, Sum;
+        double X1Held, X2Held; // by hand
+        bool Kept;
+    } cases[] = {
+        {0.63651, 0.124, 0.637, -0.513, true},
+        {0.63649, 0.124, 0.636, -0.512, true},
+        {-0.2004, 0, -0.2, 0.2, true},
+        {0.1, 0.1 + 0.2, 0.1, 0.2, true},
+        {0.63651, 0.0615 + 0.062, 0.637, -0.513, false},
+        {0.4321, 0.12349, 0.432, -0.309, false},
+    };
+    for (const auto &c : cases) {
+        const TRoundedShifts r = RoundedShifts(c.X1, c.Sum, 3);
+        EXPECT_EQ(r.X1, c.X1Held) << c.X1 << " " << c.Sum;
+        EXPECT_NEAR(r.X2, c.X2Held, 1e-15) << c.X1 << " " << c.Sum;
+        EXPECT_EQ(r.SumKept, c.Kept) << c.X1 << " " << c.Sum;
+        // As the fields hold them: the text of three decimals reads back the same.
+        EXPECT_EQ(std::round(r.X2 * 1000) / 1000, r.X2);
+        if (c.Kept) {
+            EXPECT_NEAR(r.X1 + r.X2, c.Sum, 1e-12);
+        }
+    }
+}
+
+// A point of the curve whose figure is not a finite number is no point:
+// not Ok, so that neither the chart nor its CSV shows inf or nan.
+TEST(InputChecks, CurvePointsWithoutAFiniteFigureAreNotComputed)
+{
+    TInputSet input = HelicalBacklash();
+    input.Pinion.Facewidth = std::numeric_limits<double>::infinity(); // YF YS Yb / b = 0: finite
+    EXPECT_TRUE(ShiftPointAt(input, 0).Ok);
+    input.Pinion.Facewidth = std::numeric_limits<double>::denorm_min(); // > 0, figure overflows to inf
+    const TShiftPoint point = ShiftPointAt(input, 0);
+    EXPECT_FALSE(point.Ok);
+    EXPECT_TRUE(ProfileShiftCurve(input, 11).Points.empty());
+    input.Pinion.Facewidth = 0;
+    EXPECT_FALSE(ShiftPointAt(input, 0).Ok);
 }
