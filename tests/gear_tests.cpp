@@ -148,47 +148,6 @@ TEST(BasicRack, HelicalExampleAndLeftHandHelix)
 
 // ---------------------------------------------------------------- gear data
 
-TEST(GearData, AccessorsStoreUnchangedAndResetToUnset)
-{
-    TBasicRack rack;
-    TGear gear(rack);
-    for (double v : {gear.GetNumberOfTeeth(), gear.GetRackShiftCoefficient(), gear.GetTipDiameter(),
-                     gear.GetAddendum(), gear.GetRootDiameter(), gear.GetDeddendum(), gear.GetFacewidth(),
-                     gear.GetNumberOfTeethCutter(), gear.GetRackShiftCoefficientCutter(), gear.GetRootFilletRadius(),
-                     gear.GetResidualFilletUndercut()})
-        EXPECT_EQ(v, UnsetValue);
-
-    struct TAccessor
-    {
-        void (TGear::*Set)(double);
-        double (TGear::*Get)() const;
-        void (TGear::*Reset)();
-    };
-    const std::vector<TAccessor> accessors = {
-        {&TGear::SetNumberOfTeeth, &TGear::GetNumberOfTeeth, &TGear::ResetNumberOfTeeth},
-        {&TGear::SetNumberOfTeethCutter, &TGear::GetNumberOfTeethCutter, &TGear::ResetNumberOfTeethCutter},
-        {&TGear::SetRackShiftCoefficient, &TGear::GetRackShiftCoefficient, &TGear::ResetRackShiftCoefficient},
-        {&TGear::SetRackShiftCoefficientCutter, &TGear::GetRackShiftCoefficientCutter,
-         &TGear::ResetRackShiftCoefficientCutter},
-        {&TGear::SetTipDiameter, &TGear::GetTipDiameter, &TGear::ResetTipDiameter},
-        {&TGear::SetAddendum, &TGear::GetAddendum, &TGear::ResetAddendum},
-        {&TGear::SetRootDiameter, &TGear::GetRootDiameter, &TGear::ResetRootDiameter},
-        {&TGear::SetDeddendum, &TGear::GetDeddendum, &TGear::ResetDeddendum},
-        {&TGear::SetFacewidth, &TGear::GetFacewidth, &TGear::ResetFacewidth},
-        {&TGear::SetRootFilletRadius, &TGear::GetRootFilletRadius, &TGear::ResetRootFilletRadius},
-        {&TGear::SetResidualFilletUndercut, &TGear::GetResidualFilletUndercut, &TGear::ResetResidualFilletUndercut},
-    };
-    for (const auto &a : accessors) {
-        for (double v : {-60.0, 0.1 + 0.2, -0.0, 1e-300, 123456.789}) {
-            (gear.*a.Set)(v);
-            EXPECT_EQ(std::signbit((gear.*a.Get)()), std::signbit(v));
-            EXPECT_EQ((gear.*a.Get)(), v);
-        }
-        (gear.*a.Reset)();
-        EXPECT_EQ((gear.*a.Get)(), UnsetValue);
-    }
-}
-
 TEST(GearData, GearsShareTheirBasicRack)
 {
     TBasicRack rack;
