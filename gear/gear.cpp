@@ -36,6 +36,9 @@ bool Settled(double current, double previous) { return std::fabs(1 - current / p
 
 std::string Number(double v)
 {
+    // A message is read by people and parsed by scripts: neither wants "inf".
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "not a number" : (v > 0 ? "infinitely large" : "infinitely small");
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
     if (result.ec != std::errc())
