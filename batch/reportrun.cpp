@@ -1,13 +1,19 @@
 #include "batch/reportrun.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +69,42 @@ private:
     void (*Old)(int);
 };
 
+// Longer than the helper takes on a loaded machine, in a build with sanitizers.
+constexpr double DefaultTimeout = 60;
+
+// The helper's time in seconds: KELVO_REPORT_TIMEOUT when it is a positive
+// number, otherwise DefaultTimeout.
+double TimeoutSeconds()
+{
+    const char *text = std::getenv("KELVO_REPORT_TIMEOUT");
+    if (text == nullptr)
+        return DefaultTimeout;
+    const std::string_view view(text);
+    double seconds = 0;
+    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), seconds);
+    if (ec != std::errc() || end != view.data() + view.size() || !(seconds > 0))
+        return DefaultTimeout;
+    // Far beyond any run, and still a time the clock can hold.
+    return std::min(seconds, 1e9);
+}
+
+// A report of two pages has a few hundred kilobytes; a helper that writes on
+// and on must not fill the memory before its time is up.
+constexpr std::size_t ReportSizeLimit = std::size_t(64) << 20;
+
+// A whole PDF document: its header first and its end-of-file marker last,
+// after which only white space may follow.
+bool IsWholePdf(std::string_view pdf)
+{
+    if (!pdf.starts_with("%PDF-"))
+        return false;
+    // PDF's white space, NUL among it.
+    constexpr std::string_view WhiteSpace("\0\t\n\f\r ", 6);
+    while (!pdf.empty() && WhiteSpace.find(pdf.back()) != std::string_view::npos)
+        pdf.remove_suffix(1);
+    return pdf.ends_with("%%EOF");
+}
+
 } // namespace
 
 std::string MakeReport(const std::string &name, const std::string &text, const TBatchOptions &options,
@@ -72,6 +114,7 @@ std::string MakeReport(const std::string &name, const std::string &text, const T
     const std::string helper = HelperPath(problem);
     if (helper.empty())
         return problem;
+    const double timeout = TimeoutSeconds();
     int input[2], output[2];
     if (::pipe2(input, O_CLOEXEC) != 0)
         return Reason(errno);
@@ -79,6 +122,10 @@ std::string MakeReport(const std::string &name, const std::string &text, const T
     if (::pipe2(output, O_CLOEXEC) != 0)
         return Reason(errno);
     TDescriptor outputRead(output[0]), outputWrite(output[1]);
+    // Written only as far as the helper reads, so that one that never reads
+    // cannot hold kelvo-batch past its time.
+    if (::fcntl(inputWrite.Fd, F_SETFL, O_NONBLOCK) != 0)
+        return Reason(errno);
 
     std::vector<std::string> arguments{helper, name};
     if (options.Cutter) {
@@ -98,52 +145,119 @@ std::string MakeReport(const std::string &name, const std::string &text, const T
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inputRead.Fd, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputWrite.Fd, STDOUT_FILENO);
+    // A group of its own, so that a helper stopped for its time takes along
+    // whatever it started, which would otherwise hold kelvo-batch's standard
+    // error open.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return "its program " + helper + " cannot be started: " + Reason(spawned);
     inputRead.Close();
     outputWrite.Close();
 
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(timeout));
+    const auto timeLeft = [&] { return deadline - std::chrono::steady_clock::now(); };
+    enum { Running, Done, TimedOut, TooLarge } state = Running;
+    int readError = 0;
+    std::string_view rest = text;
+    if (rest.empty())
+        inputWrite.Close();
     {
-        // The helper reads all of its input before it writes: no deadlock.
-        // One that ended early is told by its exit status below.
         const TPipeSignalIgnored ignored;
-        std::string_view rest = text;
-        while (!rest.empty()) {
-            const ssize_t n = ::write(inputWrite.Fd, rest.data(), rest.size());
+        char buffer[1 << 16];
+        while (state == Running) {
+            const auto left = timeLeft();
+            if (left <= decltype(left)::zero()) {
+                state = TimedOut;
+                break;
+            }
+            pollfd descriptors[2] = {{outputRead.Fd, POLLIN, 0}, {inputWrite.Fd, POLLOUT, 0}};
+            const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            const int ready = ::poll(descriptors, inputWrite.Fd >= 0 ? 2 : 1,
+                                     static_cast<int>(std::min<long long>(milliseconds, 1 << 30)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0) {
+                readError = errno;
+                break;
+            }
+            if (inputWrite.Fd >= 0 && descriptors[1].revents != 0) {
+                const ssize_t n = ::write(inputWrite.Fd, rest.data(), rest.size());
+                if (n >= 0)
+                    rest.remove_prefix(static_cast<std::size_t>(n));
+                else if (errno != EAGAIN && errno != EINTR)
+                    rest = {}; // It stopped reading: its exit status tells why.
+                if (rest.empty())
+                    inputWrite.Close();
+            }
+            if (descriptors[0].revents == 0)
+                continue;
+            const ssize_t n = ::read(outputRead.Fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
+                readError = errno;
+            else if (n == 0)
+                state = Done;
+            else if (pdf.size() + static_cast<std::size_t>(n) > ReportSizeLimit)
+                state = TooLarge;
+            else
+                pdf.append(buffer, static_cast<std::size_t>(n));
+            if (readError != 0)
                 break;
-            rest.remove_prefix(static_cast<std::size_t>(n));
         }
         inputWrite.Close();
+        outputRead.Close();
     }
-    int readError = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(outputRead.Fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            readError = errno;
-        if (n <= 0)
-            break;
-        pdf.append(buffer, static_cast<std::size_t>(n));
-    }
-    outputRead.Close();
+    // Its output is closed; it is given the rest of its time to end.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+    for (auto pause = std::chrono::milliseconds(1); state == Done;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
             return Reason(errno);
+        if (timeLeft() <= std::chrono::steady_clock::duration::zero())
+            state = TimedOut;
+        else {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, timeLeft()));
+            pause = std::min(2 * pause, std::chrono::milliseconds(50));
+        }
     }
-    if (WIFSIGNALED(status))
-        return "its program " + helper + " ended by signal " + std::to_string(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "its program " + helper + " failed";
+    if (state != Done) {
+        ::kill(-pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return Reason(errno);
+        }
+    }
+    const std::string program = "its program " + helper;
+    if (state == TimedOut) {
+        std::string seconds;
+        AppendShortestNumber(seconds, timeout);
+        return program + " did not finish within " + seconds + (timeout == 1 ? " second" : " seconds") +
+               " and was stopped";
+    }
+    if (state == TooLarge)
+        return program + " wrote more than " + std::to_string(ReportSizeLimit >> 20) +
+               " MiB, far more than a report, and was stopped";
     if (readError != 0)
         return Reason(readError);
+    if (WIFSIGNALED(status))
+        return program + " ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return program + " failed";
+    if (pdf.empty())
+        return program + " wrote nothing";
+    if (!IsWholePdf(pdf))
+        return program + " wrote no whole PDF document";
     return {};
 }

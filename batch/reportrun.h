@@ -10,6 +10,9 @@
 // (as given on kelvo-batch's command line, "-" for standard input); it
 // computes the file as kelvo-batch does and writes the PDF document to
 // standard output, or says on standard error why it cannot and exits with 1.
+// What it writes counts only when it exits with 0 and it is a whole PDF
+// document. It is stopped, with whatever it started, after 60 seconds, or
+// after KELVO_REPORT_TIMEOUT seconds when that is set to a positive number.
 
 #include "batch/batchformat.h"
 

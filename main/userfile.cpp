@@ -162,12 +162,13 @@ namespace {
 
 // A name beside the target that no other file has, created exclusively:
 // never a file, a pipe or a link that is already there. Hidden, so that a
-// listing of the folder does not show it while it is written.
+// listing of the folder does not show it while it is written, and short
+// whatever the target's name: that name plus a suffix would pass the
+// system's limit of 255 bytes for a long but valid name.
 int CreateTemporary(const std::string &target, unsigned mode, std::string &name)
 {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[8] = {};
@@ -178,10 +179,9 @@ int CreateTemporary(const std::string &target, unsigned mode, std::string &name)
             for (std::size_t i = 0; i < sizeof random; ++i)
                 random[i] = static_cast<unsigned char>((mixed >> (8 * i)) + static_cast<unsigned>(attempt));
         }
-        std::string suffix;
+        name = folder + ".kelvo-";
         for (const unsigned char byte : random)
-            suffix += Letters[byte % (sizeof Letters - 1)];
-        name = folder + "." + base + "." + suffix;
+            name += Letters[byte % (sizeof Letters - 1)];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -232,3 +232,9 @@ std::string WriteWholeFile(const std::string &path, std::string_view bytes)
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+bool SettingsFileUsable(const std::string &path, unsigned long long limit)
+{
+    const TWriteTarget target = ResolveWriteTarget(path);
+    return target.Problem.empty() && target.Size <= limit;
+}

@@ -50,8 +50,10 @@ TWriteTarget ResolveWriteTarget(const std::string &path);
 std::string WriteTargetProblem(const std::string &path);
 
 // Writes bytes as the whole new content of the file path leads to: into a
-// temporary file of a unique name created beside it (never an existing name,
-// never through a link), flushed to the disk, then renamed over it. Returns
+// temporary file of a short unique name created beside it (never an existing
+// name, never through a link; ".kelvo-" and eight letters, so that a name of
+// the longest length allowed can still be written), flushed to the disk, then
+// renamed over it. Returns
 // why it failed, as the end of a sentence without its full stop ("No space
 // left on device"), or empty. On failure the old file is kept byte for byte
 // and no temporary file is left. A replaced file keeps its permissions.
@@ -61,3 +63,10 @@ std::string WriteWholeFile(const std::string &path, std::string_view bytes);
 // the process before the write can fail and be reported: every program calls
 // this first, so that such a write fails with EFBIG like one to a full disk.
 void IgnoreFileSizeSignal();
+
+// Whether a settings file that a library opens and rewrites without looking
+// at what it is (QSettings) may be left to it at path: nothing there yet, or
+// a regular file (links to one followed) of at most limit bytes. A named pipe
+// would block the program, a link to a device be read without end and
+// written through.
+bool SettingsFileUsable(const std::string &path, unsigned long long limit);

@@ -36,6 +36,13 @@ add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
 target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
 gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60)
 include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
+# kelvo-batch --report against fake report helpers that misbehave.
+if(KELVO_GUI)
+  add_test(NAME batch_report_helper
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DHELPER=$<TARGET_FILE:kelvo-batch-report>
+                   -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/batch -DOUT=${CMAKE_CURRENT_BINARY_DIR}/batch/helper
+                   -DPDFINFO=${KELVO_PDFINFO} -P ${CMAKE_CURRENT_SOURCE_DIR}/batch/helper.cmake)
+endif()
 
 # The fast three-decimal numbers of kelvo-batch against std::to_chars.
 add_executable(displaynumber_tests ${CMAKE_CURRENT_SOURCE_DIR}/displaynumber_tests.cpp)

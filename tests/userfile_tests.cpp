@@ -229,3 +229,39 @@ TEST_F(UserFile, AFailingWriteKeepsTheOldFile)
     EXPECT_EQ(Contents(path), "the old data file");
     EXPECT_EQ(Listing(Folder), std::vector<std::string>{"kept.dat"});
 }
+
+// Names of the longest length the system allows (255 bytes, also when the
+// letters take two bytes each) are written, replaced and, on failure, kept as
+// they were; no temporary file is left beside them either way.
+TEST_F(UserFile, WritesUnderTheLongestNames)
+{
+    std::string umlauts;
+    while (umlauts.size() < 254)
+        umlauts += "\xC3\xBC";
+    const std::string names[] = {
+        std::string(246, 'p') + ".dat", // 250 characters
+        std::string(251, 'p') + ".dat", // 255 bytes
+        umlauts + "x",                  // 255 bytes in 128 characters
+    };
+    IgnoreFileSizeSignal();
+    for (const std::string &name : names) {
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = Folder + "/" + name;
+        EXPECT_EQ(WriteWholeFile(path, "first"), "") << name.size();
+        EXPECT_EQ(WriteWholeFile(path, "second"), "") << name.size();
+        EXPECT_EQ(Contents(path), "second") << name.size();
+        EXPECT_EQ(Listing(Folder), std::vector<std::string>{name});
+
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit lower = old;
+        lower.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
+        const std::string problem = WriteWholeFile(path, std::string(1000, 'x'));
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(problem, "File too large") << name.size();
+        EXPECT_EQ(Contents(path), "second") << name.size();
+        EXPECT_EQ(Listing(Folder), std::vector<std::string>{name});
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+}

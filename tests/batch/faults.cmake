@@ -48,3 +48,41 @@ if(NOT status EQUAL 1 OR NOT out MATCHES "mebibyte.dat\n +Pinion +Wheel\n +Tooth
    OR errors MATCHES "mebibyte.dat" OR NOT errors MATCHES "over.dat cannot be opened")
   message(FATAL_ERROR "1 MiB and one byte more: exit status ${status}:\n${out}\n${errors}")
 endif()
+
+# Drawings under the longest names a folder takes (the pinion's drawing of 250
+# characters, and of 255 bytes, the most a name may have) are written; a run
+# under a file size limit then fails, keeps them byte for byte and leaves no
+# temporary file beside them.
+foreach(pinion_length 250 255)
+  math(EXPR stem_length "${pinion_length} - 11")
+  string(REPEAT "p" ${stem_length} stem)
+  set(folder "${OUT}/long-${pinion_length}")
+  file(MAKE_DIRECTORY "${folder}/drawings")
+  file(COPY_FILE "${SOURCE}/example.dat" "${folder}/${stem}.dat")
+  execute_process(COMMAND "${PROGRAM}" --svg drawings "${stem}.dat" WORKING_DIRECTORY "${folder}"
+                  TIMEOUT 20 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  file(GLOB written RELATIVE "${folder}/drawings" "${folder}/drawings/*" "${folder}/drawings/.*")
+  if(NOT status EQUAL 0 OR NOT written STREQUAL "${stem}-pinion.svg;${stem}-wheel.svg")
+    message(FATAL_ERROR "drawings of a ${pinion_length}-byte name: exit status ${status}, written ${written}: ${errors}")
+  endif()
+  foreach(gear pinion wheel)
+    file(READ "${folder}/drawings/${stem}-${gear}.svg" ${gear}_before)
+    if(NOT ${gear}_before MATCHES "</svg>\n$")
+      message(FATAL_ERROR "the ${gear}'s drawing of a ${pinion_length}-byte name is not whole")
+    endif()
+  endforeach()
+  execute_process(COMMAND env --default-signal=XFSZ prlimit --fsize=1000 "${PROGRAM}" --svg drawings "${stem}.dat"
+                  WORKING_DIRECTORY "${folder}" TIMEOUT 20 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  file(GLOB left RELATIVE "${folder}/drawings" "${folder}/drawings/*" "${folder}/drawings/.*")
+  if(NOT status EQUAL 1 OR NOT errors MATCHES "${stem}-pinion.svg: File too large"
+     OR NOT errors MATCHES "${stem}-wheel.svg: File too large" OR NOT left STREQUAL written)
+    message(FATAL_ERROR "drawings of a ${pinion_length}-byte name under a file size limit: exit status ${status}, "
+                        "left ${left}: ${errors}")
+  endif()
+  foreach(gear pinion wheel)
+    file(READ "${folder}/drawings/${stem}-${gear}.svg" after)
+    if(NOT after STREQUAL ${gear}_before)
+      message(FATAL_ERROR "the ${gear}'s drawing of a ${pinion_length}-byte name was changed by a failed run")
+    endif()
+  endforeach()
+endforeach()

@@ -103,7 +103,34 @@ execute_process(COMMAND test -p "${OUT}/pipe.pdf" RESULT_VARIABLE not_a_pipe)
 if(not_a_pipe)
   message(FATAL_ERROR "the named pipe was replaced")
 endif()
-file(GLOB leftovers "${OUT}/*.part")
+file(GLOB leftovers LIST_DIRECTORIES true "${OUT}/.*")
 if(leftovers)
   message(FATAL_ERROR "half-written reports left: ${leftovers}")
 endif()
+
+# Reports under the longest names a folder takes (250 characters, and 255
+# bytes, the most a name may have) are written; under a file size limit a
+# write fails, keeps the old report byte for byte and leaves no temporary file.
+foreach(length 250 255)
+  math(EXPR stem_length "${length} - 4")
+  string(REPEAT "r" ${stem_length} stem)
+  set(folder "${OUT}/long-${length}")
+  file(MAKE_DIRECTORY "${folder}")
+  run(0 --report "${folder}/${stem}.pdf" example.dat)
+  file(GLOB written RELATIVE "${folder}" "${folder}/*" "${folder}/.*")
+  execute_process(COMMAND "${PDFINFO}" "${folder}/${stem}.pdf" RESULT_VARIABLE status OUTPUT_VARIABLE info)
+  if(NOT written STREQUAL "${stem}.pdf" OR NOT status EQUAL 0 OR NOT info MATCHES "Pages: +2\n")
+    message(FATAL_ERROR "a report under a ${length}-byte name: written ${written}: ${info}")
+  endif()
+  file(WRITE "${folder}/${stem}.pdf" "an old report\n")
+  execute_process(COMMAND env --default-signal=XFSZ prlimit --fsize=1000 "${PROGRAM}" --report "${folder}/${stem}.pdf"
+                          example.dat
+                  WORKING_DIRECTORY "${SOURCE}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  file(READ "${folder}/${stem}.pdf" kept)
+  file(GLOB left RELATIVE "${folder}" "${folder}/*" "${folder}/.*")
+  if(NOT status EQUAL 1 OR NOT errors MATCHES "the report cannot be written: File too large"
+     OR NOT kept STREQUAL "an old report\n" OR NOT left STREQUAL "${stem}.pdf")
+    message(FATAL_ERROR "a report under a ${length}-byte name and a file size limit: exit status ${status}, "
+                        "left ${left}: ${errors}")
+  endif()
+endforeach()
