@@ -3,6 +3,7 @@
 
 #include "main/datafile.h"
 #include "main/datafileinput.h"
+#include "main/exportdialog.h"
 #include "main/formmain.h"
 #include "main/positionfile.h"
 #include "main/savefile.h"
@@ -22,6 +23,19 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <optional>
+
+// What a window last read from its data file or wrote to it, kept on the
+// window: a second window (another process) may save over the file
+// meanwhile, and a save of this one must not replace that unasked.
+struct TFileOnDisk
+{
+    QString Path;
+    // Nothing was there: a new file of that name.
+    bool Exists = false;
+    std::string Bytes;
+};
+Q_DECLARE_METATYPE(TFileOnDisk)
 
 namespace {
 
@@ -38,6 +52,55 @@ constexpr std::size_t PositionFileSizeLimit = 4096;
 // Positions beyond any screen are refused before any arithmetic on them, so
 // nothing near the limits of int is ever added to.
 constexpr int PositionLimit = 1 << 20;
+
+const char *const FileOnDiskProperty = "KelvoFileOnDisk";
+
+void RememberFileOnDisk(QObject *window, const QString &path, std::optional<std::string> bytes)
+{
+    window->setProperty(FileOnDiskProperty,
+                        QVariant::fromValue(TFileOnDisk{path, bytes.has_value(), bytes.value_or(std::string())}));
+}
+
+// Two names of one file (a link, "..", a second spelling) are one file.
+bool SameFile(const QString &first, const QString &second)
+{
+    const auto identity = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return identity(first) == identity(second);
+}
+
+// Whether the window may write its data to path: yes unless path is the file
+// it last read or wrote and another program has changed that since, and the
+// user, asked, keeps the other program's file. The content is compared, not
+// the time of the last change: a file written again with the same bytes has
+// lost nothing, and one rewritten within the same second with as many bytes
+// has. A file deleted meanwhile is written again without a question: nobody's
+// data are lost by that, and the user asked to save.
+bool MaySaveOver(QWidget *window, const QString &path)
+{
+    const QVariant property = window->property(FileOnDiskProperty);
+    if (!property.canConvert<TFileOnDisk>())
+        return true;
+    const TFileOnDisk known = property.value<TFileOnDisk>();
+    if (!SameFile(known.Path, path))
+        return true;
+    const TUserFileRead now = ReadUserFile(LocalPath(path), DataFileSizeLimit);
+    if (now.Status == TUserFileRead::Missing)
+        return true;
+    // A folder or a pipe there now: the write refuses it and says why.
+    if (now.Status == TUserFileRead::Refused && !WriteTargetProblem(LocalPath(path)).empty())
+        return true;
+    if (known.Exists && now.Status == TUserFileRead::Ok && now.Text == known.Bytes)
+        return true;
+    return TMessageBox::Show(window, Caption,
+                             QStringLiteral("The file was changed by another program since you opened it. "
+                                            "Save over it?"),
+                             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes;
+}
 
 void PrepareDialog(QFileDialog &dialog, const char *name)
 {
@@ -74,6 +137,7 @@ void TFormMain::OpenMainClick()
     if (!ConfirmSaveChanges())
         return;
     ResetForm();
+    GuardFileDialogHistory();
     QFileDialog dialog(this);
     PrepareDialog(dialog, "OpenDialogMain");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -93,20 +157,27 @@ bool TFormMain::SaveFile()
 {
     if (FileName == DefaultFileName)
         return SaveFileAs();
+    if (!MaySaveOver(this, FileName))
+        return false; // the changes stay, still to be saved
     return WriteDataFile(FileName);
 }
 
 bool TFormMain::SaveFileAs()
 {
+    GuardFileDialogHistory();
     QFileDialog dialog(this);
     PrepareDialog(dialog, "SaveDialogMain");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    FileName = dialog.selectedFiles().constFirst();
-    if (!QFileInfo(FileName).fileName().contains(QLatin1Char('.')))
-        FileName += QStringLiteral(".dat");
+    QString path = dialog.selectedFiles().constFirst();
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += QStringLiteral(".dat");
+    // Another file chosen: the dialog has asked whether to replace it.
+    if (FileName != DefaultFileName && SameFile(path, FileName) && !MaySaveOver(this, path))
+        return false;
+    FileName = path;
     return WriteDataFile(FileName);
 }
 
@@ -116,11 +187,13 @@ void TFormMain::ExitMainClick() { close(); }
 bool TFormMain::WriteDataFile(const QString &path)
 {
     const TDataFileItems items = DataFileItemsOf(CurrentInputSet());
+    const std::string text = FormatDataFile(items);
     QString error;
-    if (!SaveText(path, FormatDataFile(items), error)) {
+    if (!SaveText(path, text, error)) {
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(path), error));
         return false;
     }
+    RememberFileOnDisk(this, path, text);
     Modified = false;
     AddRecentFile(path);
     return true;
@@ -147,8 +220,10 @@ void TFormMain::LoadDataFile(const QString &path)
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 cannot be opened: %2").arg(shownPath, reason));
     };
     const TUserFileRead read = ReadUserFile(LocalPath(path), DataFileSizeLimit);
-    if (read.Status == TUserFileRead::Missing)
+    if (read.Status == TUserFileRead::Missing) {
+        RememberFileOnDisk(this, path, std::nullopt);
         return; // a new file of that name
+    }
     if (read.Status != TUserFileRead::Ok) {
         fail(QString::fromStdString(read.Reason));
         return;
@@ -159,6 +234,7 @@ void TFormMain::LoadDataFile(const QString &path)
         return;
     }
     ShowInputSet(InputSetOf(parse.Items));
+    RememberFileOnDisk(this, path, read.Text);
     AddRecentFile(path);
 }
 

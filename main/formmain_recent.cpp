@@ -42,10 +42,7 @@ QString SettingsPath()
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/%1/%2.ini").arg(QString::fromLatin1(ProgramName),
                                                           QString::fromLatin1(ApplicationTitle));
-    const TWriteTarget target = ResolveWriteTarget(QFile::encodeName(path).toStdString());
-    if (!target.Problem.empty() || target.Size > SettingsFileSizeLimit)
-        return {};
-    return path;
+    return SettingsFileUsable(QFile::encodeName(path).toStdString(), SettingsFileSizeLimit) ? path : QString();
 }
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }

@@ -2,6 +2,7 @@
 // on a printer, both made by the on-demand module.
 
 #include "main/formmain.h"
+#include "main/exportdialog.h"
 #include "main/messagebox.h"
 #include "main/ondemand.h"
 #include "main/programstrings.h"
@@ -35,6 +36,7 @@ void TFormMain::ExportPdfMainClick()
     const TOnDemand *module = OnDemandOrError(this);
     if (!module)
         return;
+    GuardFileDialogHistory();
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("ExportPdfDialogMain"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -11,15 +11,21 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include "main/exportdialog.h"
+
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -553,9 +559,10 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("The file %1 could not be saved: ").arg(QDir::toNativeSeparators(path))),
                  qPrintable(text));
         QVERIFY(Form->IsModified());
-        // No temporary file is left behind.
-        QCOMPARE(QDir(Directory.path()).entryList({QStringLiteral("kept.dat*")}, QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("kept.dat")});
+        // No temporary file (hidden, of any name) is left behind.
+        QCOMPARE(QDir(Directory.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{});
+        QVERIFY(QFile::exists(path));
         // Closing still asks; the same save without the limit succeeds.
         TMessageBox::SetNextAnswer(QMessageBox::Yes);
         QVERIFY(Form->close());
@@ -673,6 +680,211 @@ private slots:
         TMessageBox::SetNextAnswer(QMessageBox::Cancel);
         Trigger(Form->NewMain);
         QCOMPARE(TMessageBox::LastShown()->Text, QStringLiteral("Save File: new pair.dat ?"));
+    }
+
+    // Two windows (two processes) on one data file: a save of this one must
+    // not silently replace what the other saved since this one read the file.
+    void ASaveOverAFileChangedOnDiskAsks_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("unchanged") << QStringLiteral("unchanged") << false;
+        QTest::newRow("rewritten by a second process") << QStringLiteral("second process") << true;
+        QTest::newRow("as long and as old, other bytes") << QStringLiteral("same size and time") << true;
+        QTest::newRow("written again as it was") << QStringLiteral("same bytes, later") << false;
+        QTest::newRow("deleted") << QStringLiteral("deleted") << false;
+    }
+    void ASaveOverAFileChangedOnDiskAsks()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        const QString path = Path(QStringLiteral("shared.dat"));
+        Write(path, ExampleFile);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QCOMPARE(Form->GetFileName(), path);
+        Type("EditFacewidthWheel", QStringLiteral("29"));
+        QByteArray ours = ExampleFile;
+        ours.replace("   28.0000", "   29.0000");
+        QByteArray theirs = ExampleFile;
+        theirs.replace("   28.0000", "   31.0000");
+
+        struct stat before {};
+        QCOMPARE(stat(Local(path).constData(), &before), 0);
+        const auto setTimes = [&](timespec modified) {
+            const timespec times[2] = {before.st_atim, modified};
+            QCOMPARE(utimensat(AT_FDCWD, Local(path).constData(), times, 0), 0);
+        };
+        if (change == QStringLiteral("second process")) {
+            const QString other = Path(QStringLiteral("theirs.dat"));
+            Write(other, theirs);
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+        } else if (change == QStringLiteral("same size and time")) {
+            Write(path, theirs);
+            setTimes(before.st_mtim);
+            struct stat after {};
+            QCOMPARE(stat(Local(path).constData(), &after), 0);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        } else if (change == QStringLiteral("same bytes, later")) {
+            Write(path, ExampleFile);
+            setTimes({before.st_mtim.tv_sec + 60, 0});
+        } else if (change == QStringLiteral("deleted")) {
+            QVERIFY(QFile::remove(path));
+        }
+        const QByteArray onDisk = Contents(path);
+
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        Trigger(Form->SaveMain);
+        if (!asked) {
+            QCOMPARE(TMessageBox::ShownCount(), 0);
+            QCOMPARE(Contents(path), ours);
+            QVERIFY(!Form->IsModified());
+            return;
+        }
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        const TMessageBox::TShown prompt = *TMessageBox::LastShown();
+        QCOMPARE(prompt.Text,
+                 QStringLiteral("The file was changed by another program since you opened it. Save over it?"));
+        QCOMPARE(prompt.Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompt.DefaultButton, QMessageBox::No);
+        // No: their file as they wrote it, our inputs as they are, still to be saved.
+        QCOMPARE(Contents(path), onDisk);
+        QCOMPARE(Edit("EditFacewidthWheel")->text(), QStringLiteral("29.0"));
+        QVERIFY(Form->IsModified());
+
+        // Yes writes ours; from then on the file is the window's, and a save asks no more.
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        Trigger(Form->SaveMain);
+        QCOMPARE(TMessageBox::ShownCount(), 2);
+        QCOMPARE(Contents(path), ours);
+        QVERIFY(!Form->IsModified());
+        Type("EditFacewidthWheel", QStringLiteral("30"));
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        Trigger(Form->SaveMain);
+        QCOMPARE(TMessageBox::ShownCount(), 2);
+        QVERIFY(Contents(path).contains("   30.0000"));
+    }
+
+    // Save As onto the open file and the save on closing ask too; Save As
+    // onto another file leaves it to the dialog's own question.
+    void SaveAsOntoTheOpenFileAndClosingAskToo()
+    {
+        const QString path = Path(QStringLiteral("shared as.dat"));
+        Write(path, ExampleFile);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        Type("EditFacewidthWheel", QStringLiteral("29"));
+        QByteArray theirs = ExampleFile;
+        theirs.replace("   28.0000", "   31.0000");
+        Write(path, theirs);
+
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        seen = AnswerFileDialog(path, true);
+        Trigger(Form->SaveAsMain);
+        QVERIFY(seen->Opened);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QVERIFY(TMessageBox::LastShown()->Text.startsWith(QStringLiteral("The file was changed by another program")));
+        QCOMPARE(Contents(path), theirs);
+        QCOMPARE(Form->GetFileName(), path);
+        QVERIFY(Form->IsModified());
+
+        // Closing: Yes to saving the changes, then No to saving over theirs: the window stays.
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        QVERIFY(!Form->close());
+        QCOMPARE(TMessageBox::ShownCount(), 3);
+        QVERIFY(TMessageBox::LastShown()->Text.startsWith(QStringLiteral("The file was changed by another program")));
+        QCOMPARE(Contents(path), theirs);
+        QVERIFY(Form->isVisible());
+        QVERIFY(Form->IsModified());
+
+        const QString other = Path(QStringLiteral("other.dat"));
+        Write(other, theirs);
+        seen = AnswerFileDialog(other, true);
+        Trigger(Form->SaveAsMain);
+        QCOMPARE(TMessageBox::ShownCount(), 3);
+        QVERIFY(Contents(other).contains("   29.0000"));
+        QCOMPARE(Contents(path), theirs);
+    }
+
+    // A name that was new when opened, and a file made there by another
+    // window before this one saved: that file is asked about as well.
+    void AFileMadeMeanwhileUnderANewNameAsks()
+    {
+        const QString path = Path(QStringLiteral("made meanwhile.dat"));
+        QFile::remove(path);
+        auto seen = AnswerFileDialog(path);
+        Trigger(Form->OpenMain);
+        QCOMPARE(Form->GetFileName(), path);
+        Type("EditNormalModule", QStringLiteral("5"));
+        Write(path, ExampleFile);
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        Trigger(Form->SaveMain);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        QCOMPARE(Contents(path), ExampleFile);
+        QVERIFY(Form->IsModified());
+    }
+
+    // Qt's file dialog reads and writes its history in QtProject.conf of the
+    // configuration folder: a named pipe there must not freeze the dialogs,
+    // nor a link to a device be read or written through. A regular file
+    // there stays the dialogs' history.
+    void FileDialogsOutliveABadHistoryFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("command");
+        for (const QString kind : {"named pipe", "link to a device", "regular file"})
+            for (const QString command : {"Open", "Save As", "export"})
+                QTest::newRow(qPrintable(kind + QStringLiteral(", ") + command)) << kind << command;
+    }
+    void FileDialogsOutliveABadHistoryFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        const QString folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(QDir().mkpath(folder));
+        const QString history = folder + QStringLiteral("/QtProject.conf");
+        QFile::remove(history);
+        // As root, a device of its own like /dev/zero: should the link be
+        // written through, the device replaced is not the system's.
+        QString device = QStringLiteral("/dev/zero");
+        if (geteuid() == 0) {
+            device = Path(QStringLiteral("zero"));
+            QFile::remove(device);
+            QCOMPARE(mknod(Local(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+        }
+        if (kind == QStringLiteral("named pipe"))
+            QCOMPARE(mkfifo(Local(history).constData(), 0600), 0);
+        else if (kind == QStringLiteral("link to a device"))
+            QVERIFY(QFile::link(device, history));
+
+        auto seen = AnswerFileDialog(QString());
+        if (command == QStringLiteral("Open"))
+            Trigger(Form->OpenMain);
+        else if (command == QStringLiteral("Save As"))
+            Trigger(Form->SaveAsMain);
+        else
+            ExportThroughDialog(Form.get(), QStringLiteral("ExportDialog"), QStringLiteral("svg"),
+                                QStringLiteral("SVG Files (*.svg)"), QStringLiteral("drawing.svg"),
+                                [](const QString &, QString &) { return true; });
+        QVERIFY(seen->Opened);
+
+        struct stat status {};
+        if (kind == QStringLiteral("named pipe")) {
+            QCOMPARE(lstat(Local(history).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        } else if (kind == QStringLiteral("link to a device")) {
+            QCOMPARE(QFileInfo(history).symLinkTarget(), device);
+            QCOMPARE(stat(Local(device).constData(), &status), 0);
+            QVERIFY(S_ISCHR(status.st_mode));
+        } else {
+            // The dialog has kept its last folder there.
+            QVERIFY2(Contents(history).contains("[FileDialog]"), Contents(history).constData());
+        }
+        QFile::remove(history);
     }
 
     void SaveAsAddsTheExtensionOnlyWhenThereIsNone()
