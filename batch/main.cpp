@@ -22,10 +22,12 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sched.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <pthread.h>
 #include <system_error>
@@ -53,7 +55,8 @@ constexpr const char *Help =
     "                      of the calculation (angles in degrees, lengths in mm)\n"
     "  --cutter Z0 X0      number of teeth and rack shift coefficient of the\n"
     "                      pinion-type cutter of an internal wheel (data files do\n"
-    "                      not hold them)\n"
+    "                      not hold them): Z0 a whole number from 1 to below the\n"
+    "                      wheel's, X0 within -1 ... 1.5\n"
     "  --details           text: add the intermediate values of the tooth root\n"
     "  --svg DIR           also draw each computed file's teeth as NAME-pinion.svg\n"
     "                      and NAME-wheel.svg in DIR (made when missing), in mm\n"
@@ -64,7 +67,8 @@ constexpr const char *Help =
     "                      x1 = FROM + i * STEP up to TO, the wheel's x2 = the\n"
     "                      file's x1 + x2 less x1, both to four decimals as a data\n"
     "                      file holds them; each record is that of a data file\n"
-    "                      holding them, with x1 and x2 after the file's name\n"
+    "                      holding them, with x1 and x2 after the file's name;\n"
+    "                      FROM and TO within -1 ... 1.5, STEP at least 0.0001\n"
     "  --balance           the record of each file's balance point: the x1 from\n"
     "                      -1 to 1.5 (x1 + x2 held) at which YF * YS * Ybeta / b\n"
     "                      is the same for pinion and wheel\n"
@@ -165,7 +169,8 @@ double NumberArgument(std::string_view view, const char *what, const char *optio
     return value;
 }
 
-// FROM:TO:STEP, STEP at least the 0.0001 a data file can tell apart.
+// FROM:TO:STEP: FROM and TO within -1 ... 1.5, STEP at least the 0.0001 a
+// data file can tell apart, at most 100,000 points.
 void SweepArgument(std::string_view text, TBatchOptions &options)
 {
     const std::size_t first = text.find(':');
@@ -176,12 +181,9 @@ void SweepArgument(std::string_view text, TBatchOptions &options)
     options.SweepFrom = NumberArgument(text.substr(0, first), "FROM", "--sweep-shift");
     options.SweepTo = NumberArgument(text.substr(first + 1, second - first - 1), "TO", "--sweep-shift");
     options.SweepStep = NumberArgument(text.substr(second + 1), "STEP", "--sweep-shift");
-    if (!(options.SweepStep >= 0.0001))
-        UsageError("--sweep-shift: STEP must be at least 0.0001, the smallest step a data file holds");
-    if (!(options.SweepTo >= options.SweepFrom))
-        UsageError("--sweep-shift: TO is below FROM");
-    if ((options.SweepTo - options.SweepFrom) / options.SweepStep > 100000)
-        UsageError("--sweep-shift: more than 100,000 points");
+    if (const std::string problem = SweepProblem(options.SweepFrom, options.SweepTo, options.SweepStep);
+        !problem.empty())
+        UsageError("--sweep-shift: " + problem);
 }
 
 TArguments ParseArguments(int argc, char **argv)
@@ -254,6 +256,14 @@ TArguments ParseArguments(int argc, char **argv)
             arguments.Options.Cutter = true;
             arguments.Options.NumberOfTeethCutter = NumberArgument(argv[++i], "the number of teeth");
             arguments.Options.RackShiftCoefficientCutter = NumberArgument(argv[++i], "the rack shift coefficient");
+            // As the window's cutter fields check them; fewer teeth than the
+            // internal wheel's is checked for each file by the calculation.
+            for (std::string error : {CutterTeethError(arguments.Options.NumberOfTeethCutter),
+                                      CutterShiftError(arguments.Options.RackShiftCoefficientCutter)})
+                if (!error.empty()) {
+                    error.front() = static_cast<char>(error.front() - 'A' + 'a');
+                    UsageError("--cutter: " + error);
+                }
         } else {
             UsageError("unknown option \"" + std::string(arg) + "\"");
         }
@@ -343,6 +353,8 @@ bool WriteDrawings(const std::string &folder, const std::string &file, const TRe
         try {
             problem = WriteWholeFile(path.string(),
                                      ToothSvg(ToothDrawing(results, wheel), DrawingName(file) + " " + gear));
+        } catch (const std::bad_alloc &) {
+            throw;
         } catch (const std::exception &error) {
             problem = std::string("the ") + gear + "'s tooth cannot be drawn: " + error.what();
         }
@@ -380,56 +392,129 @@ bool WriteReport([[maybe_unused]] const std::string &path, [[maybe_unused]] cons
 // when there are processors for it.
 constexpr std::size_t GroupFiles = 64;
 
+// Records written as they are made go to write(2) in pieces of about this size.
+constexpr std::size_t DirectPiece = std::size_t{64} << 10;
+
 // The output of a group of files: the records for standard output, and the
 // messages for standard error, each after the part of the records that
 // precedes it, so that the two streams keep their order on one terminal.
-struct TGroupOutput
+// With Direct, the group is the one written next and both are written as
+// they are made instead of held, so that a sweep of any length needs no more
+// memory than one record.
+struct TGroupOutput final : TRecordSink
 {
     std::string Records;
     std::vector<std::pair<std::size_t, std::string>> Messages;
     bool AllComputed = true;
+    // A worker ran out of memory on the group and kept none of it.
+    bool OutOfMemory = false;
+    TStandardOutput *Direct = nullptr;
+    // Where the last whole record in Records ends: what a file that runs out
+    // of memory leaves of its own is cut there.
+    std::size_t Whole = 0;
+
+    void RecordDone(std::string &out) override
+    {
+        Whole = out.size();
+        if (Direct != nullptr && out.size() >= DirectPiece) {
+            Direct->Write(out);
+            out.clear();
+            Whole = 0;
+        }
+    }
+    void Say(std::string message)
+    {
+        if (Direct == nullptr) {
+            Messages.emplace_back(Records.size(), std::move(message));
+            return;
+        }
+        Direct->Write(Records);
+        Records.clear();
+        Whole = 0;
+        std::fputs(message.c_str(), stderr);
+    }
 };
 
-// Reads and computes files [first, last) into their group's output.
-void ComputeGroup(const TArguments &arguments, std::size_t first, std::size_t last, TGroupOutput &group)
+// Reads and computes one file into its group's output; recorded is set once
+// the file's record (or all the records of its sweep) is whole.
+void ComputeFile(const TArguments &arguments, const std::string &file, TGroupOutput &group, bool &recorded)
 {
     const TBatchOptions &options = arguments.Options;
     std::string &out = group.Records;
-    const auto say = [&](std::string message) { group.Messages.emplace_back(out.size(), std::move(message)); };
+    const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
+    if (read.Status != TUserFileRead::Ok) {
+        const std::string message =
+            CannotOpen(file) + (read.Status == TUserFileRead::Missing ? "it does not exist." : read.Reason);
+        group.Say(Message(file, message));
+        AppendUnreadRecord(file, message, options, out);
+        recorded = true;
+        group.AllComputed = false;
+        return;
+    }
+    const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out, &group);
+    recorded = true;
+    group.Whole = out.size();
+    if (!outcome.Ok) {
+        group.Say(Message(file, outcome.Error));
+        group.AllComputed = false;
+    } else if (!outcome.Note.empty()) {
+        group.Say(Message(file, "note: " + outcome.Note));
+    }
+    if (outcome.Results && !arguments.SvgFolder.empty()) {
+        std::string messages;
+        group.AllComputed =
+            WriteDrawings(arguments.SvgFolder, file, *outcome.Results, messages) && group.AllComputed;
+        if (!messages.empty())
+            group.Say(std::move(messages));
+    }
+    if (!arguments.ReportPath.empty()) {
+        std::string messages;
+        if (outcome.Results)
+            group.AllComputed =
+                WriteReport(arguments.ReportPath, file, read.Text, options, messages) && group.AllComputed;
+        else
+            messages = Message(file, "no report written");
+        if (!messages.empty())
+            group.Say(std::move(messages));
+    }
+}
+
+// A file written directly that ran out of memory: its whole records stay, an
+// error record stands for the one it did not finish, and it is reported.
+void ReportOutOfMemory(const std::string &file, const TBatchOptions &options, TGroupOutput &group, bool recorded)
+{
+    std::string &out = group.Records;
+    out.resize(group.Whole);
+    group.AllComputed = false;
+    try {
+        if (!recorded)
+            AppendUnreadRecord(file, "out of memory", options, out);
+        group.Say(Message(file, "out of memory"));
+    } catch (const std::bad_alloc &) {
+        // Not even that: the message without the record, made without memory.
+        out.resize(group.Whole);
+        group.Direct->Write(out);
+        out.clear();
+        group.Whole = 0;
+        std::fprintf(stderr, "%s: %s: out of memory\n", Program, file.c_str());
+    }
+}
+
+// Reads and computes files [first, last) into their group's output. Out of
+// memory: a group written directly reports the file and goes on; a group
+// computed ahead by a worker is given up whole (the exception goes on).
+void ComputeGroup(const TArguments &arguments, std::size_t first, std::size_t last, TGroupOutput &group)
+{
     for (std::size_t i = first; i < last; ++i) {
         const std::string &file = arguments.Files[i];
-        const TUserFileRead read = file == "-" ? ReadStandardInput() : ReadUserFile(file, DataFileSizeLimit);
-        if (read.Status != TUserFileRead::Ok) {
-            const std::string message =
-                CannotOpen(file) + (read.Status == TUserFileRead::Missing ? "it does not exist." : read.Reason);
-            say(Message(file, message));
-            AppendUnreadRecord(file, message, options, out);
-            group.AllComputed = false;
-            continue;
-        }
-        const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out);
-        if (!outcome.Ok) {
-            say(Message(file, outcome.Error));
-            group.AllComputed = false;
-        } else if (!outcome.Note.empty()) {
-            say(Message(file, "note: " + outcome.Note));
-        }
-        if (outcome.Results && !arguments.SvgFolder.empty()) {
-            std::string messages;
-            group.AllComputed = WriteDrawings(arguments.SvgFolder, file, *outcome.Results, messages) &&
-                                group.AllComputed;
-            if (!messages.empty())
-                say(std::move(messages));
-        }
-        if (!arguments.ReportPath.empty()) {
-            std::string messages;
-            if (outcome.Results)
-                group.AllComputed =
-                    WriteReport(arguments.ReportPath, file, read.Text, options, messages) && group.AllComputed;
-            else
-                messages = Message(file, "no report written");
-            if (!messages.empty())
-                say(std::move(messages));
+        group.Whole = group.Records.size();
+        bool recorded = false;
+        try {
+            ComputeFile(arguments, file, group, recorded);
+        } catch (const std::bad_alloc &) {
+            if (group.Direct == nullptr)
+                throw;
+            ReportOutOfMemory(file, arguments.Options, group, recorded);
         }
     }
 }
@@ -464,81 +549,133 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
     const auto range = [&](std::size_t group) {
         return std::pair(group * GroupFiles, std::min(files, (group + 1) * GroupFiles));
     };
-    // Standard input can be read once only, and in its place in the order.
+    // Standard input can be read once only, and in its place in the order;
+    // a sweep's records are written as they are made, never held ahead.
     const bool input = std::find(arguments.Files.begin(), arguments.Files.end(), "-") != arguments.Files.end();
+    const bool alone = input || arguments.Options.Shift == TShiftMode::Sweep;
     const std::size_t jobs =
-        input ? 1 : std::min<std::size_t>(arguments.Jobs == 0 ? Processors() : arguments.Jobs, groups);
+        alone ? 1 : std::min<std::size_t>(arguments.Jobs == 0 ? Processors() : arguments.Jobs, groups);
     bool allComputed = true;
-    const auto oneAfterTheOther = [&] {
-        for (std::size_t group = 0; group < groups; ++group) {
-            TGroupOutput done;
-            const auto [first, last] = range(group);
-            ComputeGroup(arguments, first, last, done);
-            WriteGroup(output, done);
-            allComputed = done.AllComputed && allComputed;
-        }
-        return allComputed;
+    // The group written next, computed by this thread and written as it is made.
+    const auto computeHere = [&](std::size_t group) {
+        TGroupOutput here;
+        here.Direct = &output;
+        const auto [first, last] = range(group);
+        ComputeGroup(arguments, first, last, here);
+        WriteGroup(output, here);
+        allComputed = here.AllComputed && allComputed;
     };
-    if (jobs <= 1)
-        return oneAfterTheOther();
-    // Workers take the next group while it is fewer than `ahead` groups beyond
-    // the one written next, which bounds the memory held; this thread writes
-    // the groups in order as they are done.
-    const std::size_t ahead = 2 * jobs;
-    std::vector<std::optional<TGroupOutput>> slots(ahead);
+    if (jobs <= 1) {
+        for (std::size_t group = 0; group < groups; ++group)
+            computeHere(group);
+        return allComputed;
+    }
+    // Workers take the next group while it is fewer than two groups per
+    // worker beyond the one written next, which bounds the memory held; this
+    // thread writes the groups in order as they are done. A worker that runs
+    // out of memory gives its group back and all stop: their stacks and the
+    // groups computed ahead are freed, and this thread computes the rest one
+    // file after the other, as --jobs 1 does, written as it is made.
+    std::vector<std::optional<TGroupOutput>> slots(2 * jobs);
     std::mutex mutex;
     std::condition_variable done, room;
-    std::size_t next = 0, written = 0;
+    std::size_t next = 0, written = 0, working = 0;
+    bool stop = false;
     auto work = [&] {
         for (;;) {
             std::size_t group;
             {
                 std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return next >= groups || next < written + ahead; });
-                if (next >= groups)
-                    return;
+                room.wait(lock, [&] { return stop || next >= groups || next < written + 2 * working; });
+                if (stop || next >= groups) {
+                    --working;
+                    break;
+                }
                 group = next++;
             }
             TGroupOutput output;
             const auto [first, last] = range(group);
-            ComputeGroup(arguments, first, last, output);
+            bool starved = false;
+            try {
+                ComputeGroup(arguments, first, last, output);
+            } catch (const std::bad_alloc &) {
+                output = TGroupOutput();
+                output.OutOfMemory = true;
+                starved = true;
+            }
             {
                 std::lock_guard lock(mutex);
-                slots[group % ahead] = std::move(output);
+                slots[group % slots.size()] = std::move(output);
+                stop = stop || starved;
             }
-            done.notify_one();
+            done.notify_all();
+            if (starved)
+                room.notify_all();
         }
+        done.notify_all();
     };
-    // Threads of small stacks: the work needs little, and under a limit of
-    // the address space (ulimit -v) eight megabytes each would be refused or
-    // leave too little for the records.
+    // Threads of small stacks of their own, unmapped when the threads are
+    // joined (the system keeps the stacks it makes for later threads): the
+    // work needs little, and under a limit of the address space (ulimit -v)
+    // eight megabytes each would be refused or leave too little for the
+    // records. A page below each stack stays unmapped to catch an overflow.
     constexpr std::size_t StackSize = std::size_t{2} << 20;
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, StackSize);
-    std::vector<pthread_t> workers;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct TWorker
+    {
+        pthread_t Thread;
+        void *Mapping;
+    };
+    std::vector<TWorker> workers;
+    workers.reserve(jobs);
     const auto start = [](void *job) -> void * {
         (*static_cast<decltype(work) *>(job))();
         return nullptr;
     };
     for (std::size_t i = 0; i < jobs; ++i) {
-        pthread_t worker;
-        // The system may give fewer threads (a limit on processes, say): the
-        // workers there are do the work, or with none this thread alone.
-        if (pthread_create(&worker, &attributes, start, &work) != 0)
+        // The system may give fewer threads or less memory (a limit on
+        // processes or on the address space): the workers there are do the
+        // work, or with none this thread alone.
+        void *mapping = ::mmap(nullptr, page + StackSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapping == MAP_FAILED)
             break;
-        workers.push_back(worker);
+        char *stack = static_cast<char *>(mapping) + page;
+        pthread_attr_t attributes;
+        bool started = ::mprotect(stack, StackSize, PROT_READ | PROT_WRITE) == 0 && pthread_attr_init(&attributes) == 0;
+        if (started) {
+            started = pthread_attr_setstack(&attributes, stack, StackSize) == 0;
+            {
+                std::lock_guard lock(mutex);
+                ++working;
+            }
+            pthread_t thread;
+            started = started && pthread_create(&thread, &attributes, start, &work) == 0;
+            pthread_attr_destroy(&attributes);
+            if (started) {
+                workers.push_back({thread, mapping});
+            } else {
+                std::lock_guard lock(mutex);
+                --working;
+            }
+        }
+        if (!started) {
+            ::munmap(mapping, page + StackSize);
+            break;
+        }
     }
-    pthread_attr_destroy(&attributes);
-    if (workers.empty())
-        return oneAfterTheOther();
-    for (std::size_t group = 0; group < groups; ++group) {
+    std::size_t group = 0;
+    for (; group < groups; ++group) {
         std::optional<TGroupOutput> ready;
         {
             std::unique_lock lock(mutex);
-            done.wait(lock, [&] { return slots[group % ahead].has_value(); });
-            ready.swap(slots[group % ahead]);
+            std::optional<TGroupOutput> &slot = slots[group % slots.size()];
+            done.wait(lock, [&] { return slot.has_value() || (working == 0 && next <= group); });
+            if (slot.has_value() && !slot->OutOfMemory)
+                ready.swap(slot);
         }
+        // Given back for lack of memory, or left when no worker is left.
+        if (!ready)
+            break;
         WriteGroup(output, *ready);
         allComputed = ready->AllComputed && allComputed;
         {
@@ -547,16 +684,24 @@ bool ComputeAll(const TArguments &arguments, TStandardOutput &output)
         }
         room.notify_all();
     }
-    for (const pthread_t worker : workers)
-        pthread_join(worker, nullptr);
+    {
+        std::unique_lock lock(mutex);
+        stop = true;
+        room.notify_all();
+        done.wait(lock, [&] { return working == 0; });
+    }
+    for (const TWorker &worker : workers) {
+        pthread_join(worker.Thread, nullptr);
+        ::munmap(worker.Mapping, page + StackSize);
+    }
+    slots.clear();
+    for (; group < groups; ++group)
+        computeHere(group);
     return allComputed;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
-    IgnoreFileSizeSignal();
     const TArguments arguments = ParseArguments(argc, argv);
     const TBatchOptions &options = arguments.Options;
 
@@ -579,4 +724,19 @@ int main(int argc, char **argv)
         return 1;
     }
     return allComputed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    IgnoreFileSizeSignal();
+    // A file that runs out of memory is reported on its own (ComputeGroup);
+    // this is what is left: the run itself, before or between the files.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "%s: out of memory\n", Program);
+        return 1;
+    }
 }

@@ -431,3 +431,158 @@ TEST(BatchShifts, BalanceRecordAtTheBalancePoint)
 }
 
 } // namespace
+
+namespace {
+
+// The points of a sweep are counted before any is computed, from the
+// integers i of x1 = FROM + i * STEP; the counts worked by hand.
+TEST(BatchSweep, PointsCountedBeforeComputing)
+{
+    struct TCase
+    {
+        double From, To, Step;
+        std::size_t Points;
+    };
+    const std::size_t Beyond = MostSweepPoints + 1;
+    const TCase cases[] = {
+        {0.1, 0.1, 0.05, 1},
+        {-0.6, 0.6, 0.3, 5},
+        // -0.1 + 3 * 0.1 is 0.20000000000000004: TO itself is the last point.
+        {-0.1, 0.2, 0.1, 4},
+        {-1, 1.5, 0.0001, 25001},
+        {-1, 1.5, 0.7, 4},
+        // At the limit, and one point past it.
+        {0, 9.9999, 0.0001, 100000},
+        {0, 10, 0.0001, Beyond},
+        {0, 1e308, 1e303, Beyond},
+        // A step below the spacing of the doubles there (2^944 at 1e300):
+        // FROM + i * STEP never passes TO, however long one counts.
+        {1e300, 1e300, 1, Beyond},
+        // The doubles near 1e17 are 16 apart: FROM + i * STEP stays 1e17
+        // while i * STEP is below 8, so 80,001 points, all the same (which
+        // the range of the shift refuses, below).
+        {1e17, 1e17, 0.0001, 80001},
+        {1, 0, 0.1, 0},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(SweepPointCount(c.From, c.To, c.Step), c.Points) << c.From << ":" << c.To << ":" << c.Step;
+}
+
+TEST(BatchSweep, RefusedOutsideTheRangeOfTheShift)
+{
+    struct TCase
+    {
+        double From, To, Step;
+        const char *Problem; // empty: a sweep that runs
+    };
+    const TCase cases[] = {
+        {-1, 1.5, 0.0001, ""},
+        {-0.6, 0.6, 0.3, ""},
+        {1e300, 1e300, 1, "FROM 1e+300 lies outside -1 ... 1.5"},
+        {1e17, 1e17, 0.0001, "FROM 1e+17 lies outside -1 ... 1.5"},
+        {0, 10, 0.0001, "TO 10 lies outside -1 ... 1.5"},
+        {-1.0001, 0, 0.1, "FROM -1.0001 lies outside"},
+        {0, 1.5001, 0.1, "TO 1.5001 lies outside"},
+        {0, 1, 0.00001, "STEP must be at least 0.0001"},
+        {1, 0, 0.1, "TO is below FROM"},
+    };
+    for (const TCase &c : cases) {
+        const std::string problem = SweepProblem(c.From, c.To, c.Step);
+        if (*c.Problem == '\0')
+            EXPECT_EQ(problem, "") << c.From << ":" << c.To;
+        else
+            EXPECT_EQ(problem.rfind(c.Problem, 0), 0u) << problem;
+    }
+}
+
+// Takes each record of a sweep as it is made and empties the output.
+class TTakingSink final : public TRecordSink
+{
+public:
+    void RecordDone(std::string &out) override
+    {
+        Most = std::max(Most, out.size());
+        Taken += out;
+        out.clear();
+        ++Records;
+    }
+    std::string Taken;
+    std::size_t Most = 0;
+    std::size_t Records = 0;
+};
+
+// A sweep hands over each record as it is made, so that nothing needs to
+// hold all of them; what is handed over is the whole output, byte for byte.
+TEST(BatchSweep, RecordsHandedOverAsTheyAreMade)
+{
+    for (const TBatchFormat format : {TBatchFormat::Text, TBatchFormat::Csv, TBatchFormat::Json}) {
+        TBatchOptions options;
+        options.Format = format;
+        options.Shift = TShiftMode::Sweep;
+        options.SweepFrom = -1;
+        options.SweepTo = 1.5;
+        options.SweepStep = 0.01;
+        std::string held;
+        const TBatchOutcome whole = AppendDataFileRecord("example.dat", ExampleDataFile, options, held);
+        TTakingSink sink;
+        std::string out;
+        const TBatchOutcome taken = AppendDataFileRecord("example.dat", ExampleDataFile, options, out, &sink);
+        EXPECT_EQ(sink.Records, 251u);
+        EXPECT_EQ(sink.Taken + out, held);
+        EXPECT_EQ(taken.Ok, whole.Ok);
+        EXPECT_EQ(taken.Error, whole.Error);
+        // One record at a time, never the sweep.
+        EXPECT_LT(sink.Most * 100, held.size()) << sink.Most << " of " << held.size();
+    }
+}
+
+// A value of the table or the columns that is not a finite number makes the
+// record an error naming it, in every format; an intermediate value without
+// a meaning (the profile shift circle inside the base circle) stays null.
+TEST(BatchRecords, NonFiniteValueIsAnErrorNotANumber)
+{
+    const TInputSet input = InputSetOf(ParseDataFile(ExampleDataFile).Items);
+    const TResultSet computed = Calculate(input);
+    struct TCase
+    {
+        void (*Spoil)(TResultSet &);
+        const char *Named;
+    };
+    const TCase cases[] = {
+        {[](TResultSet &r) { r.Pinion.TipDiameter = std::numeric_limits<double>::infinity(); },
+         "PinionTipDiameter"},
+        {[](TResultSet &r) { r.Wheel.ToothFormFactorISO = std::numeric_limits<double>::quiet_NaN(); },
+         "WheelToothFormFactorISO"},
+        {[](TResultSet &r) { r.GearPair.NormalBaseBacklash = -std::numeric_limits<double>::infinity(); },
+         "NormalBaseBacklash"},
+        {[](TResultSet &r) { r.GearPair.OverlapRatio = std::numeric_limits<double>::quiet_NaN(); },
+         "OverlapRatio"},
+    };
+    for (const TCase &c : cases)
+        for (const TBatchFormat format : {TBatchFormat::Text, TBatchFormat::Csv, TBatchFormat::Json}) {
+            TResultSet spoilt = computed;
+            c.Spoil(spoilt);
+            TBatchOptions options;
+            options.Format = format;
+            options.Details = format == TBatchFormat::Text;
+            std::string out;
+            const TBatchOutcome outcome = AppendResultRecord("x.dat", input, spoilt, options, out);
+            EXPECT_FALSE(outcome.Ok) << c.Named;
+            EXPECT_FALSE(outcome.Results);
+            EXPECT_NE(outcome.Error.find(c.Named), std::string::npos) << outcome.Error;
+            EXPECT_NE(out.find(outcome.Error.substr(0, 40)), std::string::npos) << out;
+            for (const char *word : {"inf", "nan"})
+                EXPECT_EQ(out.find(word), std::string::npos) << c.Named << "\n" << out;
+        }
+
+    TResultSet undefined = computed;
+    undefined.Pinion.ProfileShiftPressureAngle = std::numeric_limits<double>::quiet_NaN();
+    TBatchOptions json;
+    json.Format = TBatchFormat::Json;
+    std::string out;
+    const TBatchOutcome outcome = AppendResultRecord("x.dat", input, undefined, json, out);
+    EXPECT_TRUE(outcome.Ok) << outcome.Error;
+    EXPECT_NE(out.find("\"ProfileShiftPressureAngle\":null"), std::string::npos);
+}
+
+} // namespace

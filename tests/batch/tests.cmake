@@ -36,6 +36,8 @@ kelvo_batch_case(sweep_one_point "--format|csv|--sweep-shift|0.1:0.1:0.05|helica
 kelvo_batch_case(sweep_ends_at_to "--format|csv|--sweep-shift|-0.1:0.2:0.1|helical-backlash.dat")
 kelvo_batch_case(usage_sweep_backwards "--sweep-shift|1:0:0.1|example.dat")
 kelvo_batch_case(usage_sweep_step "--sweep-shift=0:1:0.00001|example.dat")
+# Shifts beyond any meaningful x1, where FROM + i * STEP would never pass TO.
+kelvo_batch_case(usage_sweep_range "--sweep-shift|1e300:1e300:1|example.dat")
 kelvo_batch_case(usage_sweep_and_balance "--balance|--sweep-shift|0:1:0.1|example.dat")
 kelvo_batch_case(usage_balance_with_svg "--balance|--svg|out|example.dat")
 kelvo_batch_case(default_format "spur-centre-distance.dat")
@@ -47,6 +49,14 @@ kelvo_batch_case(usage_no_file "--format|csv")
 kelvo_batch_case(usage_unknown_format "--format|xml|example.dat")
 kelvo_batch_case(usage_cutter_value_missing "--cutter|25")
 kelvo_batch_case(usage_cutter_not_a_number "--cutter|25|x|internal-wheel.dat")
+# A cutter no wheel is cut by; one with at least the internal wheel's teeth
+# fails for that file only, and an external wheel does not use it.
+kelvo_batch_case(usage_cutter_no_teeth "--cutter|0|0|internal-wheel.dat")
+kelvo_batch_case(usage_cutter_fraction_of_a_tooth "--cutter|2.5|0|internal-wheel.dat")
+kelvo_batch_case(usage_cutter_shift_out_of_range "--cutter|25|2|internal-wheel.dat")
+kelvo_batch_case(cutter_larger_than_the_wheel "--format|csv|--cutter|1e308|0|internal-wheel.dat|helical-backlash.dat")
+# A facewidth of 0 is refused as the file's error; the next file is computed.
+kelvo_batch_case(zero_facewidth "zero-facewidth.dat|helical-backlash.dat")
 kelvo_batch_case(usage_unknown_option "--detail|example.dat")
 # Options after the files, as users type them.
 kelvo_batch_case(options_after_file "spur-centre-distance.dat|--format|csv|--cutter|25|0")
@@ -105,3 +115,9 @@ endif()
 add_test(NAME batch_jobs
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
                  -DOUT=${batch_binary}/jobs -P ${batch_source}/jobs.cmake)
+
+# Sweeps that would never end, and memory: a real limit of the address space
+# on a long sweep, on many files side by side and on one file.
+add_test(NAME batch_memory
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kelvo-batch> -DSOURCE=${batch_source}
+                 -DOUT=${batch_binary}/memory -P ${batch_source}/memory.cmake)
