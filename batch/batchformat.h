@@ -2,8 +2,12 @@
 
 // kelvo-batch without its command line: one data file's text in, its record
 // in one of the three output formats out. Plain C++, no Qt, so that the whole
-// path can be measured in memory.
+// path can be measured in memory. The texts of its numbers and the points of
+// a sweep come with it.
 
+#include "batch/displaynumber.h"
+#include "batch/shiftsweep.h"
+#include "batch/shortestnumber.h"
 #include "gear/calculation.h"
 
 #include <optional>
@@ -33,6 +37,17 @@ struct TBatchOptions
     double SweepFrom = 0, SweepTo = 0, SweepStep = 0;
 };
 
+// Told after each whole record a sweep appends, so that the caller can write
+// out and empty what it holds: a sweep's records are not all held at once.
+class TRecordSink
+{
+public:
+    virtual void RecordDone(std::string &out) = 0;
+
+protected:
+    ~TRecordSink() = default;
+};
+
 // What standard error is to say about one file.
 struct TBatchOutcome
 {
@@ -59,32 +74,19 @@ std::string CannotOpen(std::string_view name);
 // computed. With a shift mode: the records of the sweep's points, each the
 // record of a data file holding those shifts with the shifts put after the
 // file's name; or the record of the balance point, likewise; not Ok when a
-// point could not be computed or there is no balance point.
+// point could not be computed or there is no balance point. A computed
+// value that is not a finite number makes the record an error: no output
+// holds inf or nan. A sweep that SweepProblem refuses is an error of the
+// file. sink, when given, is told after each record of a sweep.
 TBatchOutcome AppendDataFileRecord(std::string_view name, std::string_view text, const TBatchOptions &options,
-                                   std::string &out);
+                                   std::string &out, TRecordSink *sink = nullptr);
+
+// Appends the record of results computed from input, as AppendDataFileRecord
+// does for a file that computes: an error record when a value of its table
+// or columns is not a finite number.
+TBatchOutcome AppendResultRecord(std::string_view name, const TInputSet &input, const TResultSet &results,
+                                 const TBatchOptions &options, std::string &out);
 
 // Appends the record of a file that could not be read at all.
 void AppendUnreadRecord(std::string_view name, std::string_view message, const TBatchOptions &options,
                         std::string &out);
-
-// A number as the window shows it: "0.0##", at least one and at most three
-// decimals, '.' whatever the locale, no minus before a value shown as zero.
-void AppendDisplayNumber(std::string &out, double value, int maxDecimals = 3);
-
-// AppendDisplayNumber's text with three decimals, made without to_chars:
-// writes it at out (at most 24 characters) and returns its end, or returns
-// nullptr where it cannot tell the correctly rounded text (an exact half at
-// the fourth decimal, values of 2^53 and more, infinities and NaN).
-char *WriteDisplayNumber3(char *out, double value);
-
-// The shortest text that reads back to the same double, as std::to_chars
-// writes it (fixed or scientific, whichever is shorter).
-void AppendShortestNumber(std::string &out, double value);
-
-// AppendShortestNumber's text made without to_chars: writes it at out and
-// returns its end, or returns nullptr where it leaves the choice to to_chars
-// (values below 2^-17 or of 2^53 and more, subnormals, infinities and NaN).
-// The text is at most 24 characters, but out must have room for
-// ShortestNumberRoom: it is copied out in one move of that size.
-constexpr std::size_t ShortestNumberRoom = 32;
-char *WriteShortestNumber(char *out, double value);

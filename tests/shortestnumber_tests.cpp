@@ -4,7 +4,7 @@
 // does not. KELVO_SHORTEST_SWEEP=N widens the random part to N values for a
 // sweep by hand.
 
-#include "batch/batchformat.h"
+#include "batch/shortestnumber.h"
 
 #include <gtest/gtest.h>
 
