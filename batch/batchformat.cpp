@@ -2,8 +2,8 @@
 
 #include "batch/records.h"
 #include "gear/warnings.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 
 #include <string>
 #include <utility>

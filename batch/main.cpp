@@ -8,8 +8,8 @@
 #endif
 #include "gear/toothform.h"
 #include "report/toothsvg.h"
-#include "main/programstrings.h"
-#include "main/userfile.h"
+#include "report/programstrings.h"
+#include "formats/userfile.h"
 
 #include <algorithm>
 #include <cerrno>

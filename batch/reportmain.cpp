@@ -3,7 +3,7 @@
 
 #include "batch/batchformat.h"
 #include "batch/batchreport.h"
-#include "main/userfile.h"
+#include "formats/userfile.h"
 
 #include <cerrno>
 #include <charconv>

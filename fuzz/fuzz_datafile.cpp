@@ -5,8 +5,8 @@
 // no text would produce (denormals, NaN, the largest doubles).
 
 #include "gear/calculation.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 
 #include <cmath>
 #include <cstddef>

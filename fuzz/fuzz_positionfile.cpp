@@ -2,7 +2,7 @@
 // accepted position is written and read back unchanged. The first eight bytes
 // taken as two raw ints check the writer on every value.
 
-#include "main/positionfile.h"
+#include "formats/positionfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "main/exportdialog.h"
 
 #include "main/messagebox.h"
-#include "main/userfile.h"
+#include "formats/userfile.h"
+#include "report/programstrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,6 @@ void ExportThroughDialog(QWidget *parent, const QString &dialogName, const QStri
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!save(path, error))
-        TMessageBox::Error(parent, QStringLiteral("Kelvo Calculator"),
+        TMessageBox::Error(parent, QString::fromUtf8(ApplicationTitle),
                            QStringLiteral("The file %1 could not be saved: %2.").arg(QDir::toNativeSeparators(path), error));
 }

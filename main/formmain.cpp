@@ -7,6 +7,7 @@
 #include "main/controls.h"
 #include "main/fieldstates.h"
 #include "main/groupboxstyle.h"
+#include "report/programstrings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,7 +169,7 @@ std::function<bool()> TFormMain::FontPreparation()
 
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Kelvo Calculator"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());

@@ -1,14 +1,14 @@
 // The main window's file commands: the data file, the save prompt and the
 // remembered window position.
 
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 #include "main/exportdialog.h"
 #include "main/formmain.h"
-#include "main/positionfile.h"
+#include "formats/positionfile.h"
 #include "main/savefile.h"
-#include "main/userfile.h"
-#include "main/programstrings.h"
+#include "formats/userfile.h"
+#include "report/programstrings.h"
 #include "main/messagebox.h"
 
 #include <QCheckBox>
@@ -39,7 +39,7 @@ Q_DECLARE_METATYPE(TFileOnDisk)
 
 namespace {
 
-const QString Caption = QStringLiteral("Kelvo Calculator");
+const QString Caption = QString::fromUtf8(ApplicationTitle);
 const QStringList DataFileFilters = {QStringLiteral("Data Files (*.dat)"), QStringLiteral("All Files (*)")};
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }

@@ -3,8 +3,8 @@
 
 #include "main/formmain.h"
 #include "main/messagebox.h"
-#include "main/programstrings.h"
-#include "main/userfile.h"
+#include "report/programstrings.h"
+#include "formats/userfile.h"
 
 #include <QAction>
 #include <QApplication>

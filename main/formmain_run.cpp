@@ -11,6 +11,7 @@
 #include "main/ondemand.h"
 #include "gear/warnings.h"
 #include "report/numbertext.h"
+#include "report/programstrings.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -138,7 +139,7 @@ void TFormMain::StartCalculations()
         // The window stays as far as the run got; one press of Re-Edit returns to editing.
         ShowRun(failure.Partial, failure.Stage);
         ShowResultControls();
-        TMessageBox::Error(this, QStringLiteral("Kelvo Calculator"), QString::fromStdString(failure.what()));
+        TMessageBox::Error(this, QString::fromUtf8(ApplicationTitle), QString::fromStdString(failure.what()));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "main/savefile.h"
 
-#include "main/userfile.h"
+#include "formats/userfile.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 #include "gear/iso6336.h"
 #include "gear/warnings.h"
 #include "report/numbertext.h"
-#include "main/programstrings.h"
+#include "report/programstrings.h"
 #include "report/toothpainter.h"
 
 #include <QBuffer>

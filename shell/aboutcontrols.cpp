@@ -1,6 +1,6 @@
 #include "shell/aboutcontrols.h"
 
-#include "main/programstrings.h"
+#include "report/programstrings.h"
 #include "shell/logo.h"
 
 #include <QColor>

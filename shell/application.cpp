@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "main/programstrings.h"
+#include "report/programstrings.h"
 #include "shell/logo.h"
 #include "main/messagebox.h"
 

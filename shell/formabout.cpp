@@ -1,7 +1,7 @@
 #include "shell/formabout.h"
 
 #include "main/formmain.h"
-#include "main/programstrings.h"
+#include "report/programstrings.h"
 
 #include <QAction>
 

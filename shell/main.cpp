@@ -1,5 +1,5 @@
 #include "main/formmain.h"
-#include "main/userfile.h"
+#include "formats/userfile.h"
 #include "shell/application.h"
 #include "shell/formabout.h"
 #include "shell/formsplash.h"

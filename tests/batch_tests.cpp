@@ -4,8 +4,8 @@
 
 #include "batch/batchformat.h"
 #include "gear/iso6336.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 #include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "gear/calculation.h"
 #include "gear/resultfields.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 #include "tests/workedexamples.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 #include "tests/exampledatafile.h"
 
 #include <gtest/gtest.h>

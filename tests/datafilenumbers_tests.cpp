@@ -2,7 +2,7 @@
 // std::from_chars, bit for bit, on tokens of every shape its quick way takes
 // and of the shapes next to them that it must leave to the full way.
 
-#include "main/datafile.h"
+#include "formats/datafile.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@ add_executable(files_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/datafile_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/positionfile_tests.cpp)
 target_link_libraries(files_tests PRIVATE kelvo_files GTest::gtest_main)
-gtest_discover_tests(files_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(files_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 
 # The fuzz targets replayed over their committed corpora with an ordinary main.
 foreach(format IN ITEMS datafile positionfile)
@@ -29,12 +29,12 @@ set_tests_properties(fuzz_replay_fails_on_empty_corpus fuzz_replay_fails_on_miss
 # The one calculation from an input set, with the data file's mapping to it.
 add_executable(calculation_tests ${CMAKE_CURRENT_SOURCE_DIR}/calculation_tests.cpp)
 target_link_libraries(calculation_tests PRIVATE gear kelvo_files GTest::gtest_main)
-gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 
 # kelvo-batch: its formats in memory, and the program against stored outputs.
 add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
 target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
-gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
 # kelvo-batch --report against fake report helpers that misbehave.
 if(KELVO_GUI)
@@ -47,12 +47,12 @@ endif()
 # The fast three-decimal numbers of kelvo-batch against std::to_chars.
 add_executable(displaynumber_tests ${CMAKE_CURRENT_SOURCE_DIR}/displaynumber_tests.cpp)
 target_link_libraries(displaynumber_tests PRIVATE kelvo_batch GTest::gtest_main)
-gtest_discover_tests(displaynumber_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(displaynumber_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 
 # The numbers of data files, read the quick way, against std::from_chars.
 add_executable(datafilenumbers_tests ${CMAKE_CURRENT_SOURCE_DIR}/datafilenumbers_tests.cpp)
 target_link_libraries(datafilenumbers_tests PRIVATE kelvo_files GTest::gtest_main)
-gtest_discover_tests(datafilenumbers_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(datafilenumbers_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 
 # What kelvo-batch's drawings state, read back from the files it writes.
 if(KELVO_GUI)
@@ -61,5 +61,5 @@ if(KELVO_GUI)
   target_compile_definitions(batchdrawing_tests PRIVATE KELVO_BATCH="$<TARGET_FILE:kelvo-batch>"
                                                        KELVO_BATCH_DATA="${CMAKE_CURRENT_SOURCE_DIR}/batch")
   add_dependencies(batchdrawing_tests kelvo-batch)
-  gtest_discover_tests(batchdrawing_tests DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(batchdrawing_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 endif()

@@ -2,7 +2,8 @@
 // its frame is known only once it is shown, and where activation comes back a
 // while after a message box or dialog closed.
 
-#include "main/programstrings.h"
+#include "formats/positionfile.h"
+#include "report/programstrings.h"
 #include "tests/formtester.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The main window's file commands: data files through the real dialogs, the
 // save prompt, failing disks and bad files, and the window position file.
 
-#include "main/datafile.h"
-#include "main/positionfile.h"
-#include "main/programstrings.h"
+#include "formats/datafile.h"
+#include "formats/positionfile.h"
+#include "report/programstrings.h"
 #include "tests/exampledatafile.h"
 #include "tests/filesizelimit.h"
 #include "tests/formtester.h"

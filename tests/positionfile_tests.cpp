@@ -1,4 +1,4 @@
-#include "main/positionfile.h"
+#include "formats/positionfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading a file a user named: what is read, and what is refused at once;
 // writing one: where it lands, what is refused, and what a failure leaves.
 
-#include "main/userfile.h"
+#include "formats/userfile.h"
 
 #include <gtest/gtest.h>
 

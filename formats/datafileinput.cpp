@@ -1,4 +1,4 @@
-#include "main/datafileinput.h"
+#include "formats/datafileinput.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // that both directions walk. No Qt.
 
 #include "gear/calculation.h"
-#include "main/datafile.h"
+#include "formats/datafile.h"
 
 #include <array>
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// Its name, in the working directory.
+inline constexpr const char *PositionFileName = "KelvoCalculator.cnf";
+
 struct TWindowPosition
 {
     int Left = 0;

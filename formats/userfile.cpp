@@ -1,4 +1,4 @@
-#include "main/userfile.h"
+#include "formats/userfile.h"
 
 #include <algorithm>
 #include <cerrno>
