@@ -1,6 +1,6 @@
 // The window's share of the work: building it, and one press of Start from
 // the click to all eight result panels written. Offscreen, no display needed.
-#include "main/datafile.h"
+#include "formats/datafile.h"
 #include "main/formmain.h"
 #include "shell/application.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gear/calculation.h"
-#include "main/positionfile.h"
+#include "formats/positionfile.h"
 
 #include <QMainWindow>
 #include <QMargins>

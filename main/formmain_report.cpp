@@ -5,7 +5,7 @@
 #include "main/exportdialog.h"
 #include "main/messagebox.h"
 #include "main/ondemand.h"
-#include "main/programstrings.h"
+#include "report/programstrings.h"
 #include "report/report.h"
 #include "main/savefile.h"
 

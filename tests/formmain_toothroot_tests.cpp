@@ -2,8 +2,8 @@
 // and Re-Edit, and the exports through the real file dialog.
 
 #include "gear/limits.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
 #include "main/formtoothroot.h"
 #include "tests/exampledatafile.h"
 #include "tests/formtester.h"

@@ -6,7 +6,7 @@
 #include "main/formmain.h"
 #include "shell/application.h"
 #include "main/messagebox.h"
-#include "main/userfile.h"
+#include "formats/userfile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
