@@ -20,9 +20,9 @@ class QValueAxis;
 // the pinion's rack shift coefficient with x1 + x2 held, the current design,
 // the balance point and the ranges in which a warning fires. Follows every
 // run of the main window; the balance point's shifts can be taken over.
-// Part of the on-demand module; seen from outside it by the tests, which
-// link the module.
-class Q_DECL_EXPORT TFormProfileShift : public QWidget
+// Part of the on-demand plugin; the main window and the tests reach it only
+// through the plugin's interface (main/ondemand.h) and its object names.
+class TFormProfileShift : public QWidget
 {
     Q_OBJECT
 public:

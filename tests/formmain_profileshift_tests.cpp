@@ -2,9 +2,9 @@
 // selector, the pointer over the chart, Use these shifts, the exports.
 
 #include "gear/profileshift.h"
-#include "main/datafile.h"
-#include "main/datafileinput.h"
-#include "main/formprofileshift.h"
+#include "formats/datafile.h"
+#include "formats/datafileinput.h"
+#include "main/ondemand.h"
 #include "tests/formtester.h"
 
 #include <QAreaSeries>
@@ -13,19 +13,72 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLegendMarker>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScatterSeries>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+// The Profile Shift window as the plugin made it: its controls found by their
+// object names, what it has computed asked of the plugin, loaded as the
+// program loads it.
+struct TProfileShiftWindow
+{
+    explicit TProfileShiftWindow(QWidget *window) : Widget(window) {}
+
+    static const TOnDemand *Plugin()
+    {
+        QString problem;
+        const TOnDemand *plugin = OnDemand(problem);
+        if (plugin == nullptr)
+            qFatal("the on-demand plugin: %s", qPrintable(problem));
+        return plugin;
+    }
+    template <class TChild> TChild *Child(const char *name) const
+    {
+        return Widget->findChild<TChild *>(QLatin1String(name));
+    }
+
+    bool isVisible() const { return Widget->isVisible(); }
+    void activateWindow() const { Widget->activateWindow(); }
+    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input) const
+    {
+        Plugin()->ShowProfileShiftResult(Widget, result, input);
+    }
+    const TShiftCurve &GetCurve() const { return Plugin()->ProfileShiftCurve(Widget); }
+    std::optional<TShiftBalance> GetBalance() const { return Plugin()->ProfileShiftBalance(Widget); }
+    TShiftFigure GetFigure() const { return Plugin()->ProfileShiftFigure(Widget); }
+    std::string CurveCsv() const { return Plugin()->ProfileShiftCsv(Widget); }
+
+    QWidget *Widget;
+    QChartView *ChartProfileShift = Child<QChartView>("ChartProfileShift");
+    QComboBox *ComboBoxProfileShiftFigure = Child<QComboBox>("ComboBoxProfileShiftFigure");
+    QLabel *LabelProfileShiftBalance = Child<QLabel>("LabelProfileShiftBalance");
+    QLabel *LabelProfileShiftHover = Child<QLabel>("LabelProfileShiftHover");
+    QPushButton *ButtonUseProfileShift = Child<QPushButton>("ButtonUseProfileShift");
+    QPushButton *ButtonSvgProfileShift = Child<QPushButton>("ButtonSvgProfileShift");
+    QPushButton *ButtonPngProfileShift = Child<QPushButton>("ButtonPngProfileShift");
+    QPushButton *ButtonCsvProfileShift = Child<QPushButton>("ButtonCsvProfileShift");
+};
+} // namespace
 
 class TFormProfileShiftTest : public TFormTester
 {
     Q_OBJECT
 
-    TFormProfileShift *Window() { return Form->findChild<TFormProfileShift *>(QStringLiteral("FormProfileShift")); }
+    std::optional<TProfileShiftWindow> Window()
+    {
+        if (auto *window = Form->findChild<QWidget *>(QStringLiteral("FormProfileShift")))
+            return TProfileShiftWindow(window);
+        return std::nullopt;
+    }
 
     void Start() { QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton); }
 
@@ -62,7 +115,7 @@ class TFormProfileShiftTest : public TFormTester
     bool ActivateWindow()
     {
         Window()->activateWindow();
-        return QTest::qWaitForWindowActive(Window());
+        return QTest::qWaitForWindowActive(Window()->Widget);
     }
 
 private slots:
@@ -261,7 +314,8 @@ private slots:
         TypeRackCutExample();
         TInputSet input = Form->CurrentInputSet();
         input.Pinion.Facewidth = std::numeric_limits<double>::denorm_min();
-        TFormProfileShift window(nullptr, {});
+        const std::unique_ptr<QWidget> made(TProfileShiftWindow::Plugin()->NewProfileShiftWindow(nullptr, {}));
+        const TProfileShiftWindow window(made.get());
         window.ShowResult(Calculate(input), input);
         const std::string csv = window.CurveCsv();
         QVERIFY2(csv.find("inf") == std::string::npos && csv.find("nan") == std::string::npos, csv.c_str());

@@ -3,7 +3,8 @@
 # manual page of kelvo-batch against its --help, and the programs extracted
 # from it running: kelvo-batch --version, a text run of an example and a
 # report painted by the helper it finds beside itself; the window's on-demand
-# module loaded by a program in the window's place.
+# plugin bound against the packaged kelvo and loaded by a program in the
+# window's place.
 # Called with -DBUILD -DSOURCE -DOUT -DLINTIAN -DPROGRAM (the built kelvo-batch).
 set(deb "${BUILD}/kelvo-calculator_${VERSION}_amd64.deb")
 file(REMOVE "${deb}")
@@ -70,6 +71,14 @@ execute_process(COMMAND objdump -p "${OUT}/root/usr/bin/kelvo" OUTPUT_VARIABLE h
 if(NOT status EQUAL 0 OR NOT headers MATCHES "NEEDED +libQt6Widgets"
    OR headers MATCHES "NEEDED +libQt6(Charts|Svg|OpenGL|PrintSupport)")
   message(FATAL_ERROR "the packaged kelvo is linked otherwise than expected:\n${headers}")
+endif()
+# The packaged (stripped) kelvo exports all that the packaged plugin takes
+# from it: the dynamic loader binds each of the plugin's symbols as loading it would.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "LD_PRELOAD=${OUT}/root/usr/lib/kelvo/libkelvo-ondemand.so"
+                        ldd -r "${OUT}/root/usr/bin/kelvo"
+                RESULT_VARIABLE status OUTPUT_VARIABLE bound ERROR_VARIABLE bound)
+if(NOT status EQUAL 0 OR bound MATCHES "undefined symbol|not found" OR NOT bound MATCHES "libQt6Charts")
+  message(FATAL_ERROR "the packaged kelvo cannot host its plugin:\n${bound}")
 endif()
 file(COPY "${BUILD}/tests/shell_ondemand_tests" DESTINATION "${OUT}/root/usr/bin")
 execute_process(COMMAND "${OUT}/root/usr/bin/shell_ondemand_tests" RESULT_VARIABLE status

@@ -28,11 +28,13 @@ if(KELVO_GUI)
     "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0"
     "LSAN_OPTIONS=suppressions=${shell_leak_suppressions}")
 
-  # The program's start loads nothing of the on-demand module, and its first
+  # The program's start loads nothing of the on-demand plugin, and its first
   # use loads it from where the program looks. Linked as the program is
-  # (without the module); also run from the installed tree and the package.
+  # (without the plugin, exporting what it needs); also run from the
+  # installed tree and the package.
   add_executable(shell_ondemand_tests shell_ondemand.cpp)
-  target_link_libraries(shell_ondemand_tests PRIVATE kelvo_window kelvo_shell Qt6::Test)
+  target_link_libraries(shell_ondemand_tests PRIVATE kelvo_shell Qt6::Test)
+  kelvo_plugin_host(shell_ondemand_tests)
   get_target_property(ondemand_folder kelvo_ondemand KELVO_FOLDER_FROM_PROGRAM)
   target_compile_definitions(shell_ondemand_tests PRIVATE KELVO_ONDEMAND_FOLDER="${ondemand_folder}")
   add_test(NAME shell_ondemand COMMAND shell_ondemand_tests)
@@ -92,8 +94,19 @@ if(EXISTS "@DESKTOP_FILE_VALIDATE@")
     message(FATAL_ERROR "desktop-file-validate rejects the entry")
   endif()
 endif()
-# The installed program finds its on-demand module: a program of the build
-# linked as it is, put beside it, loads the installed module.
+# The installed kelvo exports all that the installed plugin takes from it:
+# the dynamic loader binds each of the plugin's symbols as loading it would
+# (in a sanitizer build the preloaded plugin comes before the sanitizer's
+# runtime and its leak check sees Qt's start-up, neither a fault here).
+execute_process(COMMAND "@CMAKE_COMMAND@" -E env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0
+                        "LD_PRELOAD=@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@/@ondemand_folder@/libkelvo-ondemand.so"
+                        ldd -r "@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@/kelvo"
+                RESULT_VARIABLE result OUTPUT_VARIABLE bound ERROR_VARIABLE bound)
+if(NOT result EQUAL 0 OR bound MATCHES "undefined symbol|not found" OR NOT bound MATCHES "libQt6Charts")
+  message(FATAL_ERROR "the installed kelvo cannot host its plugin:\n${bound}")
+endif()
+# The installed program finds its on-demand plugin: a program of the build
+# linked as it is, put beside it, loads the installed plugin.
 file(COPY "${PROBE}" DESTINATION "@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@")
 get_filename_component(probe "${PROBE}" NAME)
 execute_process(COMMAND "@shell_install_prefix@/@CMAKE_INSTALL_BINDIR@/${probe}"
@@ -106,4 +119,13 @@ file(REMOVE_RECURSE "@shell_install_prefix@")
   add_test(NAME shell_install COMMAND ${CMAKE_COMMAND} -DPROBE=$<TARGET_FILE:shell_ondemand_tests>
                                      -P ${CMAKE_CURRENT_BINARY_DIR}/shell_install_check.cmake)
   set_tests_properties(shell_install PROPERTIES ENVIRONMENT "${ondemand_environment}")
+endif()
+
+# The check of the module's file before it is mapped, on cut copies of the module.
+if(KELVO_GUI)
+  add_executable(ondemand_module_tests ondemand_module_tests.cpp)
+  target_link_libraries(ondemand_module_tests PRIVATE kelvo_window GTest::gtest_main)
+  add_dependencies(ondemand_module_tests kelvo_ondemand)
+  target_compile_definitions(ondemand_module_tests PRIVATE KELVO_ONDEMAND_MODULE_FILE="$<TARGET_FILE:kelvo_ondemand>")
+  gtest_discover_tests(ondemand_module_tests TEST_PREFIX ondemand_module. DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 endif()
