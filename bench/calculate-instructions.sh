@@ -4,10 +4,10 @@
 # model's steps alone (transverse values, both geometries, the arrangement,
 # both tooth roots), on the helical and on the internal example.
 #
-#   bench/calculate-instructions.sh [BUILD-DIR]     (default: build)
+#   bench/calculate-instructions.sh [BUILD-DIR]     (default: build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-release}
 program="$build/bench/calculate_count"
 [ -x "$program" ] || { echo "no $program: build the target calculate_count first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }

@@ -5,7 +5,7 @@
 # Usage: scripts/batch-instructions.sh [PATH/TO/kelvo-batch]   (needs valgrind)
 set -euo pipefail
 # A program named on the command line is taken from where the script was called.
-program=$(realpath -m "${1:-$(dirname "$0")/../build/batch/kelvo-batch}")
+program=$(realpath -m "${1:-$(dirname "$0")/../build-release/batch/kelvo-batch}")
 data=$(realpath "$(dirname "$0")/../tests/batch/example.dat")
 [ -x "$program" ] || { echo "no program at $program: build first (cmake --build build)" >&2; exit 2; }
 command -v valgrind > /dev/null || { echo "valgrind is missing (apt-get install valgrind)" >&2; exit 2; }

@@ -12,7 +12,7 @@
 # printed with them. Usage: scripts/bench-batch.sh [PATH/TO/kelvo-batch [PATH/TO/readfloor]]
 set -euo pipefail
 # A program named on the command line is taken from where the script was called.
-program=$(realpath -m "${1:-$(dirname "$0")/../build/batch/kelvo-batch}")
+program=$(realpath -m "${1:-$(dirname "$0")/../build-release/batch/kelvo-batch}")
 floor=$(realpath -m "${2:-$(dirname "$program")/../bench/readfloor}")
 count=${COUNT:-10000}
 rounds=${ROUNDS:-7}

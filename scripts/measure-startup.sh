@@ -38,7 +38,7 @@ cd "$here/.."
 
 instructions=
 if [ "${1:-}" = --instructions ]; then instructions=yes; shift; fi
-program=$(realpath "${1:-build/shell/kelvo}")
+program=$(realpath "${1:-build-release/shell/kelvo}")
 build=$(dirname "$(dirname "$program")")
 bare=$build/bench/bare_window
 watch=$build/bench/startup_watch
