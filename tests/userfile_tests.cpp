@@ -2,6 +2,7 @@
 // writing one: where it lands, what is refused, and what a failure leaves.
 
 #include "formats/userfile.h"
+#include "tests/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,13 @@ TEST_F(UserFile, TemporaryFilesTakeNoExistingName)
               (std::vector<std::string>{".out.pdf", "out.pdf", "out.pdf.part", "out.pdf.tmp", "out.pdf~", "victim.txt"}));
 }
 
+// What writing 1000 bytes over path says under a file size limit of 100.
+std::string WriteUnderFileSizeLimit(const std::string &path)
+{
+    const TFileSizeLimit limit(100);
+    return WriteWholeFile(path, std::string(1000, 'x'));
+}
+
 // A write that fails half-way (a file size limit, as a full disk) keeps the
 // old file byte for byte, leaves no temporary file and says why; with the
 // program's own handling of the limit's signal, which would otherwise end it.
@@ -218,13 +226,7 @@ TEST_F(UserFile, AFailingWriteKeepsTheOldFile)
 {
     const std::string path = Write("kept.dat", "the old data file");
     IgnoreFileSizeSignal();
-    rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit lower = old;
-    lower.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
-    const std::string problem = WriteWholeFile(path, std::string(1000, 'x'));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    const std::string problem = WriteUnderFileSizeLimit(path);
     EXPECT_EQ(problem, "File too large");
     EXPECT_EQ(Contents(path), "the old data file");
     EXPECT_EQ(Listing(Folder), std::vector<std::string>{"kept.dat"});
@@ -252,13 +254,7 @@ TEST_F(UserFile, WritesUnderTheLongestNames)
         EXPECT_EQ(Contents(path), "second") << name.size();
         EXPECT_EQ(Listing(Folder), std::vector<std::string>{name});
 
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit lower = old;
-        lower.rlim_cur = 100;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
-        const std::string problem = WriteWholeFile(path, std::string(1000, 'x'));
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        const std::string problem = WriteUnderFileSizeLimit(path);
         EXPECT_EQ(problem, "File too large") << name.size();
         EXPECT_EQ(Contents(path), "second") << name.size();
         EXPECT_EQ(Listing(Folder), std::vector<std::string>{name});
