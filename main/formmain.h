@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -35,6 +36,17 @@ extern TGear Wheel;
 extern TGearPair GearPair;
 
 inline const QString DefaultFileName = QStringLiteral("NoName.dat");
+
+// What a window last read from its data file or wrote to it: a second window
+// (another process) may save over the file meanwhile, and a save of this one
+// must not replace that unasked.
+struct TFileOnDisk
+{
+    QString Path;
+    // Nothing was there: a new file of that name.
+    bool Exists = false;
+    std::string Bytes;
+};
 
 class TFormMain : public QMainWindow
 {
@@ -193,6 +205,7 @@ private:
 
     QString FileName;
     bool Modified = false;
+    std::optional<TFileOnDisk> FileOnDisk;
     std::optional<TResultSet> LastResult;
     // The input set of the last successful run, for its report.
     TInputSet LastInput;

@@ -25,18 +25,6 @@
 #include <cstdint>
 #include <optional>
 
-// What a window last read from its data file or wrote to it, kept on the
-// window: a second window (another process) may save over the file
-// meanwhile, and a save of this one must not replace that unasked.
-struct TFileOnDisk
-{
-    QString Path;
-    // Nothing was there: a new file of that name.
-    bool Exists = false;
-    std::string Bytes;
-};
-Q_DECLARE_METATYPE(TFileOnDisk)
-
 namespace {
 
 const QString Caption = QString::fromUtf8(ApplicationTitle);
@@ -53,12 +41,9 @@ constexpr std::size_t PositionFileSizeLimit = 4096;
 // nothing near the limits of int is ever added to.
 constexpr int PositionLimit = 1 << 20;
 
-const char *const FileOnDiskProperty = "KelvoFileOnDisk";
-
-void RememberFileOnDisk(QObject *window, const QString &path, std::optional<std::string> bytes)
+TFileOnDisk OnDisk(const QString &path, std::optional<std::string> bytes)
 {
-    window->setProperty(FileOnDiskProperty,
-                        QVariant::fromValue(TFileOnDisk{path, bytes.has_value(), bytes.value_or(std::string())}));
+    return {path, bytes.has_value(), bytes.value_or(std::string())};
 }
 
 // Two names of one file (a link, "..", a second spelling) are one file.
@@ -79,12 +64,11 @@ bool SameFile(const QString &first, const QString &second)
 // lost nothing, and one rewritten within the same second with as many bytes
 // has. A file deleted meanwhile is written again without a question: nobody's
 // data are lost by that, and the user asked to save.
-bool MaySaveOver(QWidget *window, const QString &path)
+bool MaySaveOver(QWidget *window, const std::optional<TFileOnDisk> &last, const QString &path)
 {
-    const QVariant property = window->property(FileOnDiskProperty);
-    if (!property.canConvert<TFileOnDisk>())
+    if (!last)
         return true;
-    const TFileOnDisk known = property.value<TFileOnDisk>();
+    const TFileOnDisk &known = *last;
     if (!SameFile(known.Path, path))
         return true;
     const TUserFileRead now = ReadUserFile(LocalPath(path), DataFileSizeLimit);
@@ -157,7 +141,7 @@ bool TFormMain::SaveFile()
 {
     if (FileName == DefaultFileName)
         return SaveFileAs();
-    if (!MaySaveOver(this, FileName))
+    if (!MaySaveOver(this, FileOnDisk, FileName))
         return false; // the changes stay, still to be saved
     return WriteDataFile(FileName);
 }
@@ -175,7 +159,7 @@ bool TFormMain::SaveFileAs()
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".dat");
     // Another file chosen: the dialog has asked whether to replace it.
-    if (FileName != DefaultFileName && SameFile(path, FileName) && !MaySaveOver(this, path))
+    if (FileName != DefaultFileName && SameFile(path, FileName) && !MaySaveOver(this, FileOnDisk, path))
         return false;
     FileName = path;
     return WriteDataFile(FileName);
@@ -193,7 +177,7 @@ bool TFormMain::WriteDataFile(const QString &path)
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(path), error));
         return false;
     }
-    RememberFileOnDisk(this, path, text);
+    FileOnDisk = OnDisk(path, text);
     Modified = false;
     AddRecentFile(path);
     return true;
@@ -221,7 +205,7 @@ void TFormMain::LoadDataFile(const QString &path)
     };
     const TUserFileRead read = ReadUserFile(LocalPath(path), DataFileSizeLimit);
     if (read.Status == TUserFileRead::Missing) {
-        RememberFileOnDisk(this, path, std::nullopt);
+        FileOnDisk = OnDisk(path, std::nullopt);
         return; // a new file of that name
     }
     if (read.Status != TUserFileRead::Ok) {
@@ -234,7 +218,7 @@ void TFormMain::LoadDataFile(const QString &path)
         return;
     }
     ShowInputSet(InputSetOf(parse.Items));
-    RememberFileOnDisk(this, path, read.Text);
+    FileOnDisk = OnDisk(path, read.Text);
     AddRecentFile(path);
 }
 
