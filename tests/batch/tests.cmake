@@ -30,6 +30,8 @@ kelvo_batch_case(details "--details|--cutter|25|0|helical-backlash.dat|internal-
 foreach(format text csv json)
   kelvo_batch_case(sweep_${format} "--format|${format}|--sweep-shift|-0.6:0.6:0.3|out-of-range.dat|missing.dat")
   kelvo_batch_case(balance_${format} "--format|${format}|--cutter|25|0|--balance|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+  # Points that cannot be computed: error records with the shifts and what was computed.
+  kelvo_batch_case(sweep_failing_points_${format} "--format|${format}|--sweep-shift|0:0.1:0.1|not-meshing.dat")
 endforeach()
 # One point when FROM is TO; TO itself is the last point when a step lands on it.
 kelvo_batch_case(sweep_one_point "--format|csv|--sweep-shift|0.1:0.1:0.05|helical-backlash.dat")
