@@ -4,6 +4,7 @@
 #include "main/formmain.h"
 #include "shell/application.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,12 @@ QString WriteExample(const QTemporaryDir &directory)
     return path;
 }
 
+// The window's controls, found by name as a test finds them.
+template <class T> T *Control(const TFormMain &form, const char *name)
+{
+    return form.findChild<T *>(QString::fromLatin1(name));
+}
+
 void BuildMainWindow(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -49,18 +56,20 @@ void StartCalculations(benchmark::State &state)
     TFormMain form;
     form.show();
     form.ReadDataFile(WriteExample(directory));
-    if (!form.ButtonStartCalculations->isEnabled()) {
+    auto *start = Control<QPushButton>(form, "ButtonStartCalculations");
+    auto *factor = Control<QLabel>(form, "PanelHelixAngleFactorWheel");
+    if (!start->isEnabled()) {
         state.SkipWithError("the example did not load");
         return;
     }
     for (auto _ : state) {
-        form.ButtonStartCalculations->click();
+        start->click();
         state.PauseTiming();
-        if (form.PanelHelixAngleFactorWheel->text() != QStringLiteral("0.897")) {
+        if (factor->text() != QStringLiteral("0.897")) {
             state.SkipWithError("unexpected result");
             break;
         }
-        form.ButtonStartCalculations->click(); // Re-Edit
+        start->click(); // Re-Edit
         state.ResumeTiming();
     }
 }
@@ -73,19 +82,20 @@ void StartWithProfileShiftOpen(benchmark::State &state)
     TFormMain form;
     form.show();
     form.ReadDataFile(WriteExample(directory));
-    form.ButtonStartCalculations->click();
-    form.ProfileShiftMain->trigger();
+    auto *start = Control<QPushButton>(form, "ButtonStartCalculations");
+    start->click();
+    Control<QAction>(form, "ProfileShiftMain")->trigger();
     auto *chart = form.findChild<QWidget *>(QStringLiteral("ChartProfileShift"));
     if (chart == nullptr) {
         state.SkipWithError("no chart");
         return;
     }
-    form.ButtonStartCalculations->click(); // Re-Edit
+    start->click(); // Re-Edit
     for (auto _ : state) {
-        form.ButtonStartCalculations->click();
+        start->click();
         chart->repaint();
         state.PauseTiming();
-        form.ButtonStartCalculations->click(); // Re-Edit
+        start->click(); // Re-Edit
         state.ResumeTiming();
     }
 }

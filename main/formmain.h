@@ -101,6 +101,9 @@ public:
     // before the window is built; false once all are.
     static std::function<bool()> FontPreparation();
 
+    // Help > About: the application shell connects its window to it.
+    QAction *AboutAction() const { return AboutMain; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -220,8 +223,8 @@ private:
     QMargins PlacedWithMargins;
     bool PlacementChecked = false;
 
-public:
-    // Controls, named as everywhere in the project (objectName is the same).
+    // Controls, named as everywhere in the project; objectName is the same,
+    // and tests find them by it.
     QGroupBox *GroupBoxBasicRack;
     QLabel *LabelNormalModule;
     QLineEdit *EditNormalModule;

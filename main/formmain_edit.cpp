@@ -31,16 +31,17 @@ const char *const ReasonProperty = "fieldReason";
 
 // Why a number typed into the edit cannot be taken, by the checks Calculate
 // makes, or nothing: so that no entry the calculation refuses turns black.
-QString InputError(const TFormMain &form, const QLineEdit *edit, double value)
+QString InputError(const QLineEdit *edit, double value)
 {
+    const QString name = edit->objectName();
     std::string error;
-    if (edit == form.EditFacewidthPinion)
+    if (name == QLatin1String("EditFacewidthPinion"))
         error = FacewidthError(value, "pinion");
-    else if (edit == form.EditFacewidthWheel)
+    else if (name == QLatin1String("EditFacewidthWheel"))
         error = FacewidthError(value, "wheel");
-    else if (edit == form.EditNumberOfTeethCutter)
+    else if (name == QLatin1String("EditNumberOfTeethCutter"))
         error = CutterTeethError(value, Wheel.GetNumberOfTeeth());
-    else if (edit == form.EditRackShiftCoefficientCutter)
+    else if (name == QLatin1String("EditRackShiftCoefficientCutter"))
         error = CutterShiftError(value);
     return QString::fromStdString(error);
 }
@@ -234,7 +235,7 @@ void TFormMain::CommitEdit(const TField &field)
             field.Quantity.Set(field.Other->Get());
             ShowValue(field);
         }
-    } else if (const QString reason = value ? InputError(*this, field.Edit, *value) : QString();
+    } else if (const QString reason = value ? InputError(field.Edit, *value) : QString();
                value && reason.isEmpty()) {
         field.Quantity.Set(field.Kind == TKind::Angle ? DegreesToRadians(*value) : *value);
         SetState(field.Carrier, Black);

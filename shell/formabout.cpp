@@ -59,5 +59,5 @@ TFormAbout *ShowAboutWindow(QWidget *owner)
 
 void ConnectAboutWindow(TFormMain *form)
 {
-    QObject::connect(form->AboutMain, &QAction::triggered, form, [form] { ShowAboutWindow(form); });
+    QObject::connect(form->AboutAction(), &QAction::triggered, form, [form] { ShowAboutWindow(form); });
 }

@@ -91,14 +91,14 @@ private slots:
     {
         ShowAndSettle();
         Type("EditNormalModule", QStringLiteral("2"));
-        QTest::mouseClick(Form->EditFacewidthPinion, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), Form->EditFacewidthPinion);
+        QTest::mouseClick(Edit("EditFacewidthPinion"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditFacewidthPinion"));
         ClickInNextBox(this, QMessageBox::No);
-        Form->NewMain->trigger();
+        Action("NewMain")->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
-        QVERIFY(Form->EditNormalModule->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit("EditNormalModule"), 15000);
+        QVERIFY(Edit("EditNormalModule")->text().isEmpty());
         QCOMPARE(State("LabelFacewidthPinion"), TFormMain::Red);
     }
 
@@ -107,7 +107,7 @@ private slots:
     {
         ShowAndSettle();
         Type("EditNormalModule", QStringLiteral("2"));
-        QTest::mouseClick(Form->EditHelixAngle, Qt::LeftButton);
+        QTest::mouseClick(Edit("EditHelixAngle"), Qt::LeftButton);
         ClickInNextBox(this, QMessageBox::No);
         auto *poll = new QTimer(this);
         poll->setInterval(20);
@@ -121,9 +121,9 @@ private slots:
             dialog->reject();
         });
         poll->start();
-        Form->OpenMain->trigger();
+        Action("OpenMain")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit("EditNormalModule"), 15000);
     }
 
     // A recent file and a dropped file open as File > Open does: after the
@@ -142,23 +142,23 @@ private slots:
         TypeSpurExample();
         QVERIFY(Form->WriteDataFile(path));
         Type("EditNormalModule", QStringLiteral("3"));
-        QTest::mouseClick(Form->EditHelixAngle, Qt::LeftButton);
+        QTest::mouseClick(Edit("EditHelixAngle"), Qt::LeftButton);
         ClickInNextBox(this, QMessageBox::No);
         if (drop) {
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(path)});
-            const QPoint point = Form->EditFacewidthPinion->rect().center();
+            const QPoint point = Edit("EditFacewidthPinion")->rect().center();
             QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(Form->EditFacewidthPinion, &enter);
+            QApplication::sendEvent(Edit("EditFacewidthPinion"), &enter);
             QDropEvent dropped(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(Form->EditFacewidthPinion, &dropped);
+            QApplication::sendEvent(Edit("EditFacewidthPinion"), &dropped);
         } else {
             Form->findChild<QAction *>(QStringLiteral("RecentFile1Main"))->trigger();
         }
         QTRY_COMPARE_WITH_TIMEOUT(TMessageBox::ShownCount(), 1, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(Edit("EditNormalModule")->text(), QStringLiteral("2.0"), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->EditNormalModule, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit("EditNormalModule"), 15000);
         QFile::remove(path);
     }
 
@@ -168,9 +168,9 @@ private slots:
     {
         ShowAndSettle();
         TypeSpurExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), Form->ButtonStartCalculations);
-        const QString shown = Form->PanelToothFormFactorISOPinion->text();
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Button("ButtonStartCalculations"));
+        const QString shown = Find<QLabel>("PanelToothFormFactorISOPinion")->text();
         auto *poll = new QTimer(this);
         poll->setInterval(20);
         connect(poll, &QTimer::timeout, this, [poll] {
@@ -183,10 +183,10 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         poll->start();
-        Form->ExportPdfMain->trigger();
+        Action("ExportPdfMain")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(Form->isActiveWindow(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form->ButtonStartCalculations, 15000);
-        QCOMPARE(Form->PanelToothFormFactorISOPinion->text(), shown);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Button("ButtonStartCalculations"), 15000);
+        QCOMPARE(Find<QLabel>("PanelToothFormFactorISOPinion")->text(), shown);
     }
 
     // A remembered position that would put part of the frame off the screen

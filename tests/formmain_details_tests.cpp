@@ -235,7 +235,7 @@ class TFormDetailsTest : public TFormTester
 
     void Start()
     {
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
     }
     // The value shown in the row of the group with the symbol.
     QString Shown(const QString &group, const QString &symbol)
@@ -290,13 +290,13 @@ private slots:
 
     void OpensFromMenuShortcutAndButtonAndFollowsTheRuns()
     {
-        QVERIFY(!Form->DetailsMain->isEnabled());
-        QVERIFY(!Form->ButtonDetails->isVisible());
+        QVERIFY(!Action("DetailsMain")->isEnabled());
+        QVERIFY(!Button("ButtonDetails")->isVisible());
         TypeHelicalExample();
         Start();
         const TResultSet result = *Form->GetLastResult();
-        QVERIFY(Form->DetailsMain->isEnabled());
-        QVERIFY(Form->ButtonDetails->isVisible());
+        QVERIFY(Action("DetailsMain")->isEnabled());
+        QVERIFY(Button("ButtonDetails")->isVisible());
 
         // The shortcut, from the main window.
         QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
@@ -317,7 +317,7 @@ private slots:
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         Start();
-        QVERIFY(!Form->DetailsMain->isEnabled());
+        QVERIFY(!Action("DetailsMain")->isEnabled());
         QCOMPARE(Details()->TreeDetails->topLevelItemCount(), 0);
         Type("EditAddendumPinion", QStringLiteral("2.1"));
         Start();
@@ -334,7 +334,7 @@ private slots:
         Details()->close();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-        QTest::mouseClick(Form->ButtonDetails, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonDetails"), Qt::LeftButton);
         QTRY_VERIFY(Details()->isVisible());
         QVERIFY(Details()->ButtonCopy->isEnabled());
     }
@@ -344,7 +344,7 @@ private slots:
         TypeHelicalExample();
         Start();
         const TResultSet result = *Form->GetLastResult();
-        Form->DetailsMain->trigger();
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QApplication::clipboard()->clear();
         QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
@@ -403,7 +403,7 @@ private slots:
         Start();
         QVERIFY(Form->GetLastResult());
         const TResultSet r = *Form->GetLastResult();
-        Form->DetailsMain->trigger();
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QApplication::clipboard()->clear();
         QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
@@ -463,7 +463,7 @@ private slots:
         Start();
         QVERIFY(Form->GetLastResult());
         const std::vector<TDetailGroup> groups = DetailsOf(*Form->GetLastResult());
-        Form->DetailsMain->trigger();
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QApplication::clipboard()->clear();
         QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
@@ -510,7 +510,7 @@ private slots:
         Start();
         const TResultSet result = *Form->GetLastResult();
         const TIso6336Comparison iso = Iso6336ComparisonOf(result);
-        Form->DetailsMain->trigger();
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QApplication::clipboard()->clear();
         QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
@@ -590,7 +590,7 @@ private slots:
         file.write(ExampleDataFile);
         file.close();
         auto seen = AnswerFileDialog(path);
-        Form->OpenMain->trigger();
+        Action("OpenMain")->trigger();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QVERIFY(seen->Opened);
@@ -598,8 +598,8 @@ private slots:
         QVERIFY(Form->GetLastResult());
         const QString first = QStringLiteral("4 warnings (see Details): The normal base backlash jbn = -0.2173 mm is "
                                              "negative: the flanks overlap and the pair cannot be assembled");
-        QVERIFY2(Form->LabelWarningsMain->toolTip().startsWith(first), qPrintable(Form->LabelWarningsMain->toolTip()));
-        Form->DetailsMain->trigger();
+        QVERIFY2(Find<QLabel>("LabelWarningsMain")->toolTip().startsWith(first), qPrintable(Find<QLabel>("LabelWarningsMain")->toolTip()));
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("zero at a = 82.822 mm")));
         QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("start of the active profile dNf = 39.267 mm")));
@@ -614,9 +614,9 @@ private slots:
     {
         TypeHelicalExample();
         Start();
-        QVERIFY(Form->LabelWarningsMain->isVisible());
-        QVERIFY(Form->LabelWarningsMain->text().startsWith(QStringLiteral("No warnings")));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->isVisible());
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->text().startsWith(QStringLiteral("No warnings")));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditHelixAngle", QStringLiteral("35"));
         Start();
         const std::vector<TWarning> warnings = CheckValidity(*Form->GetLastResult());
@@ -625,26 +625,26 @@ private slots:
         const QString expected = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
                                                         : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
                                  QString::fromStdString(warnings.front().Message);
-        QCOMPARE(Form->LabelWarningsMain->toolTip(), expected);
-        const QString shown = Form->LabelWarningsMain->text();
+        QCOMPARE(Find<QLabel>("LabelWarningsMain")->toolTip(), expected);
+        const QString shown = Find<QLabel>("LabelWarningsMain")->text();
         QVERIFY2(expected.startsWith(shown.chopped(1)) || shown == expected, qPrintable(shown));
-        QVERIFY(Form->LabelWarningsMain->fontMetrics().horizontalAdvance(shown) <= Form->LabelWarningsMain->width());
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->fontMetrics().horizontalAdvance(shown) <= Find<QLabel>("LabelWarningsMain")->width());
         QVERIFY(ResultsInView());
-        QVERIFY(Form->LabelWarningsMain->geometry().bottom() < Form->centralWidget()->height());
-        Form->DetailsMain->trigger();
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->geometry().bottom() < Form->centralWidget()->height());
+        Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QVERIFY(Details()->LabelWarnings->text().contains(QString::fromStdString(warnings.front().Message)));
         // A failed run leaves no results behind.
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Click("RadioButtonCenterDistance");
         Type("EditCenterDistance", QStringLiteral("10"));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         Start();
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QVERIFY(!Form->GetLastResult());
-        QVERIFY(Form->LabelWarningsMain->text().isEmpty());
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->text().isEmpty());
         QCOMPARE(Details()->TreeDetails->topLevelItemCount(), 0);
     }
 };

@@ -146,7 +146,7 @@ private slots:
         QVERIFY(Form->IsModified());
         // Save As through the keyboard: Alt+F opens the File menu, A is Save As.
         auto seen = AnswerFileDialog(Path(QStringLiteral("example")));
-        QTest::keyClick(Form->EditCenterDistance, Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(Edit("EditCenterDistance"), Qt::Key_F, Qt::AltModifier);
         QMenu *file = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
         QTRY_VERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_A);
@@ -161,24 +161,24 @@ private slots:
         QVERIFY(!Form->IsModified());
 
         // Open it in a fresh window, in a comma locale.
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         seen = AnswerFileDialog(Path(QStringLiteral("example.dat")));
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QCOMPARE(seen->Name, QStringLiteral("OpenDialogMain"));
         QCOMPARE(ShownTexts(), (QStringList{"2,0", "20,0", "15,0", "0,76", "0,0", "20,0", "0,2", "30,0", "46,21",
                                             "2,1", "60,0", "-0,2", "28,0", "1,6", "118,63", "82,5"}));
-        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
-        QVERIFY(Form->RadioButtonDeddendumPinion->isChecked());
-        QVERIFY(Form->RadioButtonAddendumWheel->isChecked());
-        QVERIFY(Form->RadioButtonRootDiameterWheel->isChecked());
-        QVERIFY(Form->RadioButtonCenterDistance->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonTipDiameterPinion")->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonDeddendumPinion")->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonAddendumWheel")->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonRootDiameterWheel")->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonCenterDistance")->isChecked());
         QCOMPARE(State("RadioButtonDeddendumPinion"), TFormMain::Black);
         QCOMPARE(State("RadioButtonRootDiameterPinion"), TFormMain::Teal);
         QVERIFY(!Edit("EditRootDiameterPinion")->isEnabled());
         QCOMPARE(State("LabelResidualFilletUndercut"), TFormMain::Black);
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         QVERIFY(!Form->IsModified());
         QCOMPARE(BasicRack.GetHelixAngle(), Rad(15));
         QCOMPARE(Wheel.GetRootDiameter(), 118.63);
@@ -186,7 +186,7 @@ private slots:
         // Save writes to the opened file at once, without a dialog.
         Type("EditFacewidthWheel", QStringLiteral("28"));
         Type("EditFacewidthWheel", QStringLiteral("29"));
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QByteArray expected = ExampleFile;
         expected.replace("   28.0000", "   29.0000");
         QCOMPARE(Contents(Path(QStringLiteral("example.dat"))), expected);
@@ -237,7 +237,7 @@ private slots:
         const QString path = Path(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".dat"));
         Write(path, file);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QStringList shown;
         for (const QString &edit : edits) {
@@ -254,7 +254,7 @@ private slots:
 
         const QString copy = Path(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" copy.dat"));
         seen = AnswerFileDialog(copy);
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QCOMPARE(Contents(copy), file);
     }
 
@@ -284,9 +284,9 @@ private slots:
         Write(Path(QStringLiteral("in.dat")), text);
         Form->ReadDataFile(Path(QStringLiteral("in.dat")));
         QCOMPARE(TMessageBox::ShownCount(), 0);
-        QCOMPARE(Form->CheckBoxInternalWheel->isChecked(), Wheel.GetNumberOfTeeth() < 0);
+        QCOMPARE(Find<QCheckBox>("CheckBoxInternalWheel")->isChecked(), Wheel.GetNumberOfTeeth() < 0);
         // An internal wheel waits for its cutter, which the file does not hold.
-        QCOMPARE(Form->ButtonStartCalculations->isEnabled(), Wheel.GetNumberOfTeeth() > 0);
+        QCOMPARE(Button("ButtonStartCalculations")->isEnabled(), Wheel.GetNumberOfTeeth() > 0);
         QVERIFY(Form->WriteDataFile(Path(QStringLiteral("out.dat"))));
         QCOMPARE(Contents(Path(QStringLiteral("out.dat"))), text);
     }
@@ -295,7 +295,7 @@ private slots:
     {
         // A window saved without any input.
         auto seen = AnswerFileDialog(Path(QStringLiteral("empty.dat")));
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QVERIFY(seen->Opened);
         const QByteArray empty = Contents(Path(QStringLiteral("empty.dat")));
         QVERIFY(empty.startsWith(" 9999.9990 572957.7378 572957.7378\r\n 9999.9990  9999.9990"));
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(Edit("EditHelixAngle")->text(), QStringLiteral("572957.738"));
         QCOMPARE(State("LabelHelixAngle"), TFormMain::Black);
         // Both tip alternatives unset: the addendum is selected.
-        QVERIFY(Form->RadioButtonAddendumPinion->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonAddendumPinion")->isChecked());
         QCOMPARE(Edit("EditAddendumPinion")->text(), QStringLiteral("9999.999"));
 
         // Only a transverse backlash: the normal backlash is selected, the
@@ -314,7 +314,7 @@ private slots:
         text.replace("   82.5000  9999.9990  9999.9990", " 9999.9990  9999.9990     0.1200");
         Write(Path(QStringLiteral("transverse.dat")), text);
         Form->ReadDataFile(Path(QStringLiteral("transverse.dat")));
-        QVERIFY(Form->RadioButtonNormalBaseBacklash->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonNormalBaseBacklash")->isChecked());
         QCOMPARE(Edit("EditNormalBaseBacklash")->text(), QStringLiteral("9999.999"));
         QCOMPARE(GearPair.GetTransverseBaseBacklash(), 0.12);
     }
@@ -326,30 +326,30 @@ private slots:
         text.replace(" 9999.9990     1.6000   118.6300", " 9999.9990     1.6000   129.2300");
         Write(Path(QStringLiteral("internal.dat")), text);
         auto seen = AnswerFileDialog(Path(QStringLiteral("internal.dat")));
-        Trigger(Form->OpenMain);
-        QVERIFY(Form->CheckBoxInternalWheel->isChecked());
+        Trigger(Action("OpenMain"));
+        QVERIFY(Find<QCheckBox>("CheckBoxInternalWheel")->isChecked());
         QCOMPARE(Edit("EditNumberOfTeethWheel")->text(), QStringLiteral("-60.0"));
         QCOMPARE(Wheel.GetNumberOfTeeth(), -60.0);
         QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
         QVERIFY(!Form->IsModified());
         TypeAll({{"EditNumberOfTeethCutter", "25"}, {"EditRackShiftCoefficientCutter", "0"}});
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
     }
 
     void SavePromptAnswers()
     {
         // Unchanged: no prompt for New or Open.
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         auto seen = AnswerFileDialog(QString());
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(TMessageBox::ShownCount(), 0);
 
         // Cancel keeps everything.
         Type("EditNormalModule", QStringLiteral("3"));
         TMessageBox::SetNextAnswer(QMessageBox::Cancel);
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         const TMessageBox::TShown prompt = *TMessageBox::LastShown();
         QCOMPARE(prompt.Caption, QStringLiteral("Confirm"));
         QCOMPARE(prompt.Text, QStringLiteral("Save File: NoName.dat ?"));
@@ -362,7 +362,7 @@ private slots:
         // Yes, then the Save As dialog cancelled: the changes stay.
         TMessageBox::SetNextAnswer(QMessageBox::Yes);
         seen = AnswerFileDialog(QString());
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("3.0"));
         QVERIFY(Form->IsModified());
@@ -370,7 +370,7 @@ private slots:
         // Yes with a good name saves, then New goes ahead.
         TMessageBox::SetNextAnswer(QMessageBox::Yes);
         seen = AnswerFileDialog(Path(QStringLiteral("kept")));
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QVERIFY(Contents(Path(QStringLiteral("kept.dat"))).startsWith("    3.0000"));
         QVERIFY(Edit("EditNormalModule")->text().isEmpty());
         QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
@@ -383,7 +383,7 @@ private slots:
         TMessageBox::SetNextAnswer(QMessageBox::Yes);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         seen = AnswerFileDialog(missing);
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QCOMPARE(TMessageBox::LastShown()->Caption, QStringLiteral("Kelvo Calculator"));
         QVERIFY2(TMessageBox::LastShown()->Text.contains(QDir::toNativeSeparators(missing)),
                  qPrintable(TMessageBox::LastShown()->Text));
@@ -393,7 +393,7 @@ private slots:
 
         // No discards.
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
         QVERIFY(!Form->IsModified());
     }
@@ -483,7 +483,7 @@ private slots:
         Write(path, contents);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(TMessageBox::ShownCount(), 1);
         const QString text = TMessageBox::LastShown()->Text;
@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
         // Save asks for a name; cancelled, the bad file is untouched.
         seen = AnswerFileDialog(QString());
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(Contents(path), contents);
     }
@@ -525,7 +525,7 @@ private slots:
         TMessageBox::SetNextAnswer(QMessageBox::No);
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(TMessageBox::ShownCount(), 2);
         const QString text = TMessageBox::LastShown()->Text;
@@ -545,13 +545,13 @@ private slots:
         const QString path = Path(QStringLiteral("kept.dat"));
         Write(path, ExampleFile);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         Type("EditNormalModule", QStringLiteral("3"));
         QVERIFY(Form->IsModified());
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         {
             const TFileSizeLimit limit(100);
-            Trigger(Form->SaveMain);
+            Trigger(Action("SaveMain"));
         }
         QCOMPARE(Contents(path), ExampleFile);
         QCOMPARE(TMessageBox::ShownCount(), 1);
@@ -668,17 +668,17 @@ private slots:
         // A typed name of a file that does not exist: no message, the window reset.
         const QString path = Path(QStringLiteral("new pair.dat"));
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QCOMPARE(Form->GetFileName(), path);
         Type("EditNormalModule", QStringLiteral("5"));
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QVERIFY(Contents(path).startsWith("    5.0000"));
 
         // The prompt names the file.
         Type("EditNormalModule", QStringLiteral("6"));
         TMessageBox::SetNextAnswer(QMessageBox::Cancel);
-        Trigger(Form->NewMain);
+        Trigger(Action("NewMain"));
         QCOMPARE(TMessageBox::LastShown()->Text, QStringLiteral("Save File: new pair.dat ?"));
     }
 
@@ -701,7 +701,7 @@ private slots:
         const QString path = Path(QStringLiteral("shared.dat"));
         Write(path, ExampleFile);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QCOMPARE(Form->GetFileName(), path);
         Type("EditFacewidthWheel", QStringLiteral("29"));
         QByteArray ours = ExampleFile;
@@ -736,7 +736,7 @@ private slots:
         const QByteArray onDisk = Contents(path);
 
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         if (!asked) {
             QCOMPARE(TMessageBox::ShownCount(), 0);
             QCOMPARE(Contents(path), ours);
@@ -756,13 +756,13 @@ private slots:
 
         // Yes writes ours; from then on the file is the window's, and a save asks no more.
         TMessageBox::SetNextAnswer(QMessageBox::Yes);
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QCOMPARE(TMessageBox::ShownCount(), 2);
         QCOMPARE(Contents(path), ours);
         QVERIFY(!Form->IsModified());
         Type("EditFacewidthWheel", QStringLiteral("30"));
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QCOMPARE(TMessageBox::ShownCount(), 2);
         QVERIFY(Contents(path).contains("   30.0000"));
     }
@@ -774,7 +774,7 @@ private slots:
         const QString path = Path(QStringLiteral("shared as.dat"));
         Write(path, ExampleFile);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         Type("EditFacewidthWheel", QStringLiteral("29"));
         QByteArray theirs = ExampleFile;
         theirs.replace("   28.0000", "   31.0000");
@@ -782,7 +782,7 @@ private slots:
 
         TMessageBox::SetNextAnswer(QMessageBox::No);
         seen = AnswerFileDialog(path, true);
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QVERIFY(TMessageBox::LastShown()->Text.startsWith(QStringLiteral("The file was changed by another program")));
@@ -803,7 +803,7 @@ private slots:
         const QString other = Path(QStringLiteral("other.dat"));
         Write(other, theirs);
         seen = AnswerFileDialog(other, true);
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QCOMPARE(TMessageBox::ShownCount(), 3);
         QVERIFY(Contents(other).contains("   29.0000"));
         QCOMPARE(Contents(path), theirs);
@@ -816,12 +816,12 @@ private slots:
         const QString path = Path(QStringLiteral("made meanwhile.dat"));
         QFile::remove(path);
         auto seen = AnswerFileDialog(path);
-        Trigger(Form->OpenMain);
+        Trigger(Action("OpenMain"));
         QCOMPARE(Form->GetFileName(), path);
         Type("EditNormalModule", QStringLiteral("5"));
         Write(path, ExampleFile);
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QCOMPARE(Contents(path), ExampleFile);
         QVERIFY(Form->IsModified());
@@ -863,9 +863,9 @@ private slots:
 
         auto seen = AnswerFileDialog(QString());
         if (command == QStringLiteral("Open"))
-            Trigger(Form->OpenMain);
+            Trigger(Action("OpenMain"));
         else if (command == QStringLiteral("Save As"))
-            Trigger(Form->SaveAsMain);
+            Trigger(Action("SaveAsMain"));
         else
             ExportThroughDialog(Form.get(), QStringLiteral("ExportDialog"), QStringLiteral("svg"),
                                 QStringLiteral("SVG Files (*.svg)"), QStringLiteral("drawing.svg"),
@@ -890,10 +890,10 @@ private slots:
     void SaveAsAddsTheExtensionOnlyWhenThereIsNone()
     {
         auto seen = AnswerFileDialog(Path(QStringLiteral("pair2")));
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QVERIFY(QFile::exists(Path(QStringLiteral("pair2.dat"))));
         seen = AnswerFileDialog(Path(QStringLiteral("pair2.txt")));
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QVERIFY(QFile::exists(Path(QStringLiteral("pair2.txt"))));
         QCOMPARE(Form->GetFileName(), Path(QStringLiteral("pair2.txt")));
     }

@@ -67,7 +67,7 @@ private slots:
         auto seen = AnswerFileDialog(path);
         // An error box, should one come, is answered and counted below.
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        Trigger(Form->SaveAsMain);
+        Trigger(Action("SaveAsMain"));
         QVERIFY(seen->Opened);
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QCOMPARE(Form->GetFileName(), path);
@@ -80,7 +80,7 @@ private slots:
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         {
             const TFileSizeLimit limit(100);
-            Trigger(Form->SaveMain);
+            Trigger(Action("SaveMain"));
         }
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QVERIFY2(TMessageBox::LastShown()->Text.endsWith(QStringLiteral(": File too large.")),
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(Contents(path), saved);
         QCOMPARE(Listing(), QStringList{name});
 
-        Trigger(Form->SaveMain);
+        Trigger(Action("SaveMain"));
         QVERIFY(Contents(path).startsWith("    3.0000"));
         QCOMPARE(Listing(), QStringList{name});
     }

@@ -80,11 +80,11 @@ class TFormProfileShiftTest : public TFormTester
         return std::nullopt;
     }
 
-    void Start() { QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton); }
 
     void Open()
     {
-        Form->ProfileShiftMain->trigger();
+        Action("ProfileShiftMain")->trigger();
         QTRY_VERIFY(Window() && Window()->isVisible());
     }
 
@@ -129,10 +129,10 @@ private slots:
 
     void FollowsTheRunsAndMarksWhatMatters()
     {
-        QVERIFY(!Form->ProfileShiftMain->isEnabled());
+        QVERIFY(!Action("ProfileShiftMain")->isEnabled());
         TypeSmallPinion();
         Start();
-        QVERIFY(Form->ProfileShiftMain->isEnabled());
+        QVERIFY(Action("ProfileShiftMain")->isEnabled());
         Open();
         const TShiftCurve &curve = Window()->GetCurve();
         QVERIFY(curve.Points.size() >= 201);
@@ -223,7 +223,7 @@ private slots:
         const TShiftBalance balance = *Window()->GetBalance();
         QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
         // Results mode is left, the fields hold three decimals, black.
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
         QVERIFY(!Form->GetLastResult());
         const QString x1 = QLocale::c().toString(balance.X1, 'f', 3);
         QCOMPARE(Edit("EditRackShiftCoefficientPinion")->text(), QStringLiteral("0.55"));
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(Wheel.GetRackShiftCoefficient(), -0.55);
         QCOMPARE(State("LabelRackShiftCoefficientPinion"), TFormMain::Black);
         QVERIFY(Form->IsModified());
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         // A run with them: the roots are nearly balanced.
         Start();
         const TResultSet r = *Form->GetLastResult();

@@ -161,7 +161,7 @@ private slots:
         Click("CheckBoxInternalWheel");
         VerifyContrast(QStringLiteral("editing"));
         Click("CheckBoxInternalWheel");
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(Panel("PanelToothFormFactorISOPinion"), QStringLiteral("1.593"));
         VerifyContrast(QStringLiteral("results"));
     }
@@ -189,9 +189,9 @@ private slots:
         Type("EditNormalModule", QStringLiteral("2"));
         QCOMPARE(drawn("LabelNormalModule"), DarkPalette().color(QPalette::WindowText));
         // The states still decide the button.
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
         TypeSpurExample();
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
 
         // A palette change while the window is open recolours it.
         QApplication::setPalette(QApplication::style()->standardPalette());
@@ -205,7 +205,7 @@ private slots:
     {
         UsePalette(QStringLiteral("light"));
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QLabel *label = Form->LabelNormalModule;
+        QLabel *label = Find<QLabel>("LabelNormalModule");
         // The caption's glyphs alone: dark pixels of the greyscale picture.
         const auto shape = [label] {
             QImage image = label->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
@@ -223,15 +223,15 @@ private slots:
         const QImage entered = shape();
         QVERIFY(toBeEntered != entered);
 
-        auto *radio = Form->RadioButtonAddendumPinion;
+        auto *radio = Find<QRadioButton>("RadioButtonAddendumPinion");
         QCOMPARE(TFormMain::StateOf(radio), TFormMain::Teal);
         QVERIFY(radio->font().italic() && !radio->font().bold());
-        QVERIFY(Form->RadioButtonTipDiameterPinion->font().bold());
+        QVERIFY(Find<QRadioButton>("RadioButtonTipDiameterPinion")->font().bold());
         Type("EditTipDiameterPinion", QStringLiteral("44"));
-        QVERIFY(!Form->RadioButtonTipDiameterPinion->font().bold());
+        QVERIFY(!Find<QRadioButton>("RadioButtonTipDiameterPinion")->font().bold());
 
         // The same caption in the third state, by a label that can be teal.
-        QLabel *cutter = Form->LabelNumberOfTeethCutter;
+        QLabel *cutter = Find<QLabel>("LabelNumberOfTeethCutter");
         QVERIFY(cutter->font().italic());
         Click("CheckBoxInternalWheel");
         QVERIFY(cutter->font().bold() && !cutter->font().italic());
@@ -260,25 +260,25 @@ private slots:
         for (QLineEdit *edit : edits)
             QVERIFY2(!spoken(edit, QAccessible::Name).isEmpty(), qPrintable(edit->objectName()));
 
-        QCOMPARE(spoken(Form->EditNormalModule, QAccessible::Name), QStringLiteral("Normal Module (mm)"));
-        QCOMPARE(spoken(Form->EditNormalModule, QAccessible::Description), QStringLiteral("to be entered"));
-        QCOMPARE(spoken(Form->EditRootFilletRadiusWheel, QAccessible::Name),
+        QCOMPARE(spoken(Edit("EditNormalModule"), QAccessible::Name), QStringLiteral("Normal Module (mm)"));
+        QCOMPARE(spoken(Edit("EditNormalModule"), QAccessible::Description), QStringLiteral("to be entered"));
+        QCOMPARE(spoken(Edit("EditRootFilletRadiusWheel"), QAccessible::Name),
                  QStringLiteral("Root Fillet Radius (mm), wheel"));
-        QCOMPARE(spoken(Form->EditAddendumPinion, QAccessible::Name), QStringLiteral("Addendum (mm)"));
-        QCOMPARE(spoken(Form->EditAddendumPinion, QAccessible::Description), QStringLiteral("computed"));
-        QCOMPARE(spoken(Form->RadioButtonAddendumPinion, QAccessible::Description), QStringLiteral("computed"));
-        QCOMPARE(spoken(Form->CheckBoxInternalWheel, QAccessible::Description), QStringLiteral("not ticked"));
+        QCOMPARE(spoken(Edit("EditAddendumPinion"), QAccessible::Name), QStringLiteral("Addendum (mm)"));
+        QCOMPARE(spoken(Edit("EditAddendumPinion"), QAccessible::Description), QStringLiteral("computed"));
+        QCOMPARE(spoken(Find<QRadioButton>("RadioButtonAddendumPinion"), QAccessible::Description), QStringLiteral("computed"));
+        QCOMPARE(spoken(Find<QCheckBox>("CheckBoxInternalWheel"), QAccessible::Description), QStringLiteral("not ticked"));
 
         Type("EditNormalModule", QStringLiteral("2"));
-        QCOMPARE(spoken(Form->EditNormalModule, QAccessible::Description), QStringLiteral("entered"));
+        QCOMPARE(spoken(Edit("EditNormalModule"), QAccessible::Description), QStringLiteral("entered"));
         Type("EditRootFilletRadiusPinion", QStringLiteral("0.38"));
-        QCOMPARE(spoken(Form->EditRootFilletRadiusWheel, QAccessible::Description), QStringLiteral("entered"));
+        QCOMPARE(spoken(Edit("EditRootFilletRadiusWheel"), QAccessible::Description), QStringLiteral("entered"));
         Click("RadioButtonAddendumPinion");
-        QCOMPARE(spoken(Form->EditAddendumPinion, QAccessible::Description), QStringLiteral("to be entered"));
-        QCOMPARE(spoken(Form->EditTipDiameterPinion, QAccessible::Description), QStringLiteral("computed"));
+        QCOMPARE(spoken(Edit("EditAddendumPinion"), QAccessible::Description), QStringLiteral("to be entered"));
+        QCOMPARE(spoken(Edit("EditTipDiameterPinion"), QAccessible::Description), QStringLiteral("computed"));
         Click("CheckBoxInternalWheel");
-        QCOMPARE(spoken(Form->EditNumberOfTeethCutter, QAccessible::Description), QStringLiteral("to be entered"));
-        QVERIFY(spoken(Form->CheckBoxInternalWheel, QAccessible::Description).startsWith(QStringLiteral("ticked")));
+        QCOMPARE(spoken(Edit("EditNumberOfTeethCutter"), QAccessible::Description), QStringLiteral("to be entered"));
+        QVERIFY(spoken(Find<QCheckBox>("CheckBoxInternalWheel"), QAccessible::Description).startsWith(QStringLiteral("ticked")));
     }
 
     // Each caption names its quantity with symbol and unit, and its state.
@@ -287,10 +287,10 @@ private slots:
         UsePalette(QStringLiteral("light"));
         for (const char *name : Captions)
             QVERIFY2(!Find(name)->toolTip().isEmpty(), name);
-        QVERIFY(Form->LabelNormalModule->toolTip().startsWith(QStringLiteral("Normal module mn in mm: to be entered.")));
-        QVERIFY(Form->LabelNormalModule->toolTip().contains(QStringLiteral("bold red")));
-        QVERIFY(Form->RadioButtonAddendumWheel->toolTip().startsWith(QStringLiteral("Addendum ha2 of the wheel in mm: computed.")));
-        QCOMPARE(Form->EditNormalModule->toolTip(), QStringLiteral("Normal module mn in mm"));
+        QVERIFY(Find<QLabel>("LabelNormalModule")->toolTip().startsWith(QStringLiteral("Normal module mn in mm: to be entered.")));
+        QVERIFY(Find<QLabel>("LabelNormalModule")->toolTip().contains(QStringLiteral("bold red")));
+        QVERIFY(Find<QRadioButton>("RadioButtonAddendumWheel")->toolTip().startsWith(QStringLiteral("Addendum ha2 of the wheel in mm: computed.")));
+        QCOMPARE(Edit("EditNormalModule")->toolTip(), QStringLiteral("Normal module mn in mm"));
     }
 };
 

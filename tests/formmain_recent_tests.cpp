@@ -172,7 +172,7 @@ class TFormRecentTest : public TFormTester
     QStringList Listed()
     {
         QStringList paths;
-        for (const QAction *action : Form->RecentMain->actions())
+        for (const QAction *action : Find<QMenu>("RecentMain")->actions())
             if (action->objectName().startsWith(QStringLiteral("RecentFile")))
                 paths << action->toolTip();
         return paths;
@@ -180,7 +180,7 @@ class TFormRecentTest : public TFormTester
     QStringList Captions()
     {
         QStringList captions;
-        for (const QAction *action : Form->RecentMain->actions())
+        for (const QAction *action : Find<QMenu>("RecentMain")->actions())
             if (action->objectName().startsWith(QStringLiteral("RecentFile")))
                 captions << action->text();
         return captions;
@@ -201,12 +201,12 @@ class TFormRecentTest : public TFormTester
         QMenu *file = Find<QMenu>("FileMain");
         QTRY_VERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_R);
-        QTRY_VERIFY(Form->RecentMain->isVisible());
+        QTRY_VERIFY(Find<QMenu>("RecentMain")->isVisible());
     }
     void ChooseByKeyboard(Qt::Key key)
     {
         OpenRecentByKeyboard();
-        QTest::keyClick(Form->RecentMain, key);
+        QTest::keyClick(Find<QMenu>("RecentMain"), key);
         QTRY_VERIFY(!Find<QMenu>("FileMain")->isVisible());
         Reactivate();
     }
@@ -217,11 +217,11 @@ class TFormRecentTest : public TFormTester
         QMenu *file = Find<QMenu>("FileMain");
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
         QTRY_VERIFY(file->isVisible());
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(Form->RecentMain->menuAction()).center());
-        QTRY_VERIFY(Form->RecentMain->isVisible());
-        auto *action = Form->RecentMain->findChild<QAction *>(QString::fromLatin1(entry));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(Find<QMenu>("RecentMain")->menuAction()).center());
+        QTRY_VERIFY(Find<QMenu>("RecentMain")->isVisible());
+        auto *action = Find<QMenu>("RecentMain")->findChild<QAction *>(QString::fromLatin1(entry));
         QVERIFY(action != nullptr);
-        QTest::mouseClick(Form->RecentMain, Qt::LeftButton, {}, Form->RecentMain->actionGeometry(action).center());
+        QTest::mouseClick(Find<QMenu>("RecentMain"), Qt::LeftButton, {}, Find<QMenu>("RecentMain")->actionGeometry(action).center());
         QTRY_VERIFY(!file->isVisible());
         Reactivate();
     }
@@ -229,13 +229,13 @@ class TFormRecentTest : public TFormTester
     void OpenThroughTheDialog(const QString &path)
     {
         AnswerFileDialog(path);
-        Form->OpenMain->trigger();
+        Action("OpenMain")->trigger();
         Reactivate();
     }
     void SaveAsThroughTheDialog(const QString &path)
     {
         AnswerFileDialog(path);
-        Form->SaveAsMain->trigger();
+        Action("SaveAsMain")->trigger();
         Reactivate();
     }
 
@@ -259,22 +259,22 @@ private slots:
     {
         QMenu *file = Find<QMenu>("FileMain");
         const QList<QAction *> items = file->actions();
-        QCOMPARE(items.indexOf(Form->RecentMain->menuAction()), items.indexOf(Form->OpenMain) + 1);
-        QCOMPARE(Form->RecentMain->title(), QStringLiteral("Open &Recent"));
-        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        QCOMPARE(items.indexOf(Find<QMenu>("RecentMain")->menuAction()), items.indexOf(Action("OpenMain")) + 1);
+        QCOMPARE(Find<QMenu>("RecentMain")->title(), QStringLiteral("Open &Recent"));
+        QVERIFY(!Find<QMenu>("RecentMain")->menuAction()->isEnabled());
 
         const QString a = Example(QStringLiteral("a.dat"));
         OpenThroughTheDialog(a);
         QCOMPARE(Form->GetFileName(), a);
         QCOMPARE(Listed(), Native({a}));
-        QVERIFY(Form->RecentMain->menuAction()->isEnabled());
+        QVERIFY(Find<QMenu>("RecentMain")->menuAction()->isEnabled());
 
         const QString b = Path(QStringLiteral("b.dat"));
         SaveAsThroughTheDialog(b);
         QVERIFY(QFile::exists(b));
         QCOMPARE(Listed(), Native({b, a}));
         QCOMPARE(Captions(), (QStringList{"&1 b.dat", "&2 a.dat"}));
-        const auto *first = Form->RecentMain->findChild<QAction *>(QStringLiteral("RecentFile1Main"));
+        const auto *first = Find<QMenu>("RecentMain")->findChild<QAction *>(QStringLiteral("RecentFile1Main"));
         QCOMPARE(first->statusTip(), QDir::toNativeSeparators(b));
 
         QStringList opened;
@@ -296,7 +296,7 @@ private slots:
 
         // Plain Save of the open file brings it to the top as well.
         Type("EditNormalModule", QStringLiteral("4"));
-        Form->SaveMain->trigger();
+        Action("SaveMain")->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QCOMPARE(Listed().constFirst(), QDir::toNativeSeparators(Path(QStringLiteral("link to c.dat"))));
         Form->ReadDataFile(b);
@@ -326,13 +326,13 @@ private slots:
         Type("EditNormalModule", QStringLiteral("5"));
         QVERIFY(QDir().mkdir(fresh));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        Form->SaveMain->trigger();
+        Action("SaveMain")->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 2);
         QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("could not be saved")));
         QCOMPARE(Listed(), Native({good}));
 
         QVERIFY(QDir().rmdir(fresh));
-        Form->SaveMain->trigger();
+        Action("SaveMain")->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 2);
         QVERIFY(QFile::exists(fresh));
         QCOMPARE(Listed(), Native({fresh, good}));
@@ -444,7 +444,7 @@ private slots:
         ChooseByKeyboard(Qt::Key_C);
         QVERIFY(Listed().isEmpty());
         QVERIFY(Kept().isEmpty());
-        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        QVERIFY(!Find<QMenu>("RecentMain")->menuAction()->isEnabled());
         QCOMPARE(Form->GetFileName(), Path(QStringLiteral("two.dat")));
         QCOMPARE(TMessageBox::ShownCount(), 0);
     }
@@ -539,7 +539,7 @@ private slots:
         const QString before = Describe(settings);
 
         ShowNewForm();
-        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        QVERIFY(!Find<QMenu>("RecentMain")->menuAction()->isEnabled());
         const QString opened = Example(QStringLiteral("opened.dat"));
         OpenThroughTheDialog(opened);
         QCOMPARE(Form->GetFileName(), opened);
@@ -548,7 +548,7 @@ private slots:
         SaveAsThroughTheDialog(saved);
         QVERIFY(QFile::exists(saved));
         QVERIFY(Listed().isEmpty());
-        QVERIFY(!Form->RecentMain->menuAction()->isEnabled());
+        QVERIFY(!Find<QMenu>("RecentMain")->menuAction()->isEnabled());
         QVERIFY(Form->close());
         QCOMPARE(TMessageBox::ShownCount(), 0);
         QCOMPARE(Describe(settings), before);
@@ -614,7 +614,7 @@ private slots:
 
         Type("EditNormalModule", QStringLiteral("2"));
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        QLineEdit *edit = target == QStringLiteral("disabled edit") ? Form->EditAddendumPinion : Form->EditNormalModule;
+        QLineEdit *edit = target == QStringLiteral("disabled edit") ? Edit("EditAddendumPinion") : Edit("EditNormalModule");
         QWidget *widget = target == QStringLiteral("window") ? static_cast<QWidget *>(Form.get()) : edit;
         QCOMPARE(edit->isEnabled(), target != QStringLiteral("disabled edit"));
         const QString before = edit->text();
@@ -648,9 +648,9 @@ private slots:
     {
         QMimeData data;
         data.setText(QStringLiteral("42"));
-        const TDragResult result = Drag(Form->EditNormalModule, data);
+        const TDragResult result = Drag(Edit("EditNormalModule"), data);
         QVERIFY(result.Entered && result.Dropped);
-        QCOMPARE(Form->EditNormalModule->text(), QStringLiteral("42"));
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("42"));
         QTest::qWait(50);
         QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
     }
@@ -676,12 +676,12 @@ private slots:
             poll->stop();
             poll->deleteLater();
             boxSeen = true;
-            const TDragResult second = Drag(Form->EditHelixAngle, data);
+            const TDragResult second = Drag(Edit("EditHelixAngle"), data);
             refusedDuringPrompt = !second.Entered && !second.Dropped;
             QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
         });
         poll->start();
-        QVERIFY(Drag(Form->EditNormalModule, data).Dropped);
+        QVERIFY(Drag(Edit("EditNormalModule"), data).Dropped);
         QTRY_VERIFY(boxSeen);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QTest::qWait(50);

@@ -203,7 +203,7 @@ class TFormReportTest : public TFormTester
             QVERIFY2(QRegularExpression(expected + QStringLiteral("( mm| °)?$")).match(line).hasMatch(),
                      qPrintable(line + QStringLiteral(" / expected") + expected));
         }
-        const bool internal = Form->CheckBoxInternalWheel->isChecked();
+        const bool internal = Find<QCheckBox>("CheckBoxInternalWheel")->isChecked();
         QCOMPARE(LineOf(text, QStringLiteral("Internal wheel")),
                  internal ? QStringLiteral("Internal wheel yes") : QStringLiteral("Internal wheel no"));
         if (internal) {
@@ -255,24 +255,24 @@ private slots:
 
     void ReportCommandsFollowTheLastRun()
     {
-        QVERIFY(!Form->ExportPdfMain->isEnabled());
-        QVERIFY(!Form->PrintMain->isEnabled());
-        QCOMPARE(Form->PrintMain->shortcut(), QKeySequence(QKeySequence::Print));
+        QVERIFY(!Action("ExportPdfMain")->isEnabled());
+        QVERIFY(!Action("PrintMain")->isEnabled());
+        QCOMPARE(Action("PrintMain")->shortcut(), QKeySequence(QKeySequence::Print));
         TypeSpurExample();
-        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        QVERIFY(!Action("ExportPdfMain")->isEnabled());
         Click("ButtonStartCalculations");
-        QVERIFY(Form->ExportPdfMain->isEnabled());
-        QVERIFY(Form->PrintMain->isEnabled());
+        QVERIFY(Action("ExportPdfMain")->isEnabled());
+        QVERIFY(Action("PrintMain")->isEnabled());
         // Re-Edit: the figures on screen are no longer a run's.
         Click("ButtonStartCalculations");
-        QVERIFY(!Form->ExportPdfMain->isEnabled());
-        QVERIFY(!Form->PrintMain->isEnabled());
+        QVERIFY(!Action("ExportPdfMain")->isEnabled());
+        QVERIFY(!Action("PrintMain")->isEnabled());
         // A run that fails leaves nothing to report.
         Type("EditCenterDistance", QStringLiteral("30"));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
         Click("ButtonStartCalculations");
         QCOMPARE(TMessageBox::ShownCount(), 1);
-        QVERIFY(!Form->ExportPdfMain->isEnabled());
+        QVERIFY(!Action("ExportPdfMain")->isEnabled());
         // Ctrl+P on a disabled command opens nothing.
         QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -295,7 +295,7 @@ private slots:
         else
             TypeInternalExample();
         Click("ButtonStartCalculations");
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
 
         const QString path = Directory.filePath(QStringLiteral("report-%1.pdf").arg(example));
         auto seen = AnswerFileDialog(path);
@@ -396,7 +396,7 @@ private slots:
         Click("RadioButtonNormalBaseBacklash");
         Type("EditNormalBaseBacklash", QStringLiteral("0,1"));
         Click("ButtonStartCalculations");
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
         QCOMPARE(Edit("EditRootFilletRadiusPinion")->text(), QStringLiteral("0,76"));
 
         const QString path = Directory.filePath(QStringLiteral("german.pdf"));

@@ -62,9 +62,9 @@ class TFormStatesTest : public TFormTester
 
     void Start()
     {
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(TMessageBox::ShownCount(), 0);
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
     }
     // What a run shows: the eight results and every alternative's edit.
     QStringList Shown()
@@ -96,29 +96,29 @@ private slots:
     {
         Click("RadioButtonAddendumPinion");
         Type("EditAddendumPinion", QStringLiteral("2"), false);
-        QTest::keyClick(Form->EditAddendumPinion, Qt::Key_Tab);
-        QTest::mouseClick(Form->EditAddendumPinion, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), Form->EditAddendumPinion);
+        QTest::keyClick(Edit("EditAddendumPinion"), Qt::Key_Tab);
+        QTest::mouseClick(Edit("EditAddendumPinion"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditAddendumPinion"));
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Form->NewMain->trigger();
+        Action("NewMain")->trigger();
         QCOMPARE(TMessageBox::ShownCount(), 1);
         TMessageBox::ClearHistory();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         Type("EditNormalModule", QStringLiteral("2"), false);
-        QTest::keyClick(Form->EditNormalModule, Qt::Key_Tab);
+        QTest::keyClick(Edit("EditNormalModule"), Qt::Key_Tab);
         QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Red);
         QCOMPARE(State("RadioButtonAddendumPinion"), TFormMain::Teal);
 
         // The whole pair can be entered and the run started.
         TypeSpurExample();
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         Start();
         QCOMPARE(Panel("PanelToothFormFactorISOPinion"), QStringLiteral("1.593"));
 
         // Tabbing through the old fields after New changes nothing.
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Form->NewMain->trigger();
+        Action("NewMain")->trigger();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QCOMPARE(TMessageBox::ShownCount(), 1);
@@ -178,7 +178,7 @@ private slots:
         Click("CheckBoxInternalWheel");
         Click("CheckBoxInternalWheel");
         Start();
-        QVERIFY(!Form->GroupBoxBasicRack->isEnabled());
+        QVERIFY(!Find<QGroupBox>("GroupBoxBasicRack")->isEnabled());
         struct TCarrier
         {
             const char *Name;
@@ -195,23 +195,23 @@ private slots:
             QVERIFY2(!Find(carrier.Name)->isEnabled(), carrier.Name);
             QVERIFY2(DrawsColour(Find(carrier.Name), carrier.Colour), carrier.Name);
         }
-        const QColor text = Form->EditNormalModule->palette().color(QPalette::Active, QPalette::Text);
+        const QColor text = Edit("EditNormalModule")->palette().color(QPalette::Active, QPalette::Text);
         for (const char *edit : {"EditNormalModule", "EditAddendumPinion", "EditCenterDistance"}) {
             QVERIFY2(!Edit(edit)->isEnabled(), edit);
             QVERIFY2(DrawsColour(Edit(edit), text), edit);
         }
         // The inputs take no input.
-        QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
-        QTest::keyClicks(Form->EditNormalModule, QStringLiteral("7"));
+        QTest::mouseClick(Edit("EditNormalModule"), Qt::LeftButton);
+        QTest::keyClicks(Edit("EditNormalModule"), QStringLiteral("7"));
         QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("2.0"));
         // A red caption stays red when locked: the button still sees it.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditNormalModule", QString());
         QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
-        Form->GroupBoxBasicRack->setEnabled(false);
-        QVERIFY(DrawsColour(Form->LabelNormalModule, TFormMain::Red));
-        Form->GroupBoxBasicRack->setEnabled(true);
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        Find<QGroupBox>("GroupBoxBasicRack")->setEnabled(false);
+        QVERIFY(DrawsColour(Find<QLabel>("LabelNormalModule"), TFormMain::Red));
+        Find<QGroupBox>("GroupBoxBasicRack")->setEnabled(true);
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
     }
 
     // Every value a field can show, up to "-9999.999", is read whole, in any
@@ -260,10 +260,10 @@ private slots:
         Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
         Start();
         QVERIFY(!Edit("EditCenterDistance")->text().isEmpty());
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditNormalBaseBacklash", QStringLiteral("50"));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(TMessageBox::ShownCount(), 1);
         QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("do not mesh")));
         QVERIFY(Edit("EditCenterDistance")->text().isEmpty());
@@ -321,12 +321,12 @@ private slots:
         ShowNewForm();
         TypeSpurExample();
         Start();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Click(qPrintable(radio));
         Type(qPrintable(edit), value);
         Start();
         QCOMPARE(Shown(), expected);
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type(qPrintable(edit), changed);
         Start();
         QCOMPARE(Shown(), expectedChanged);

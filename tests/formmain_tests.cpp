@@ -54,20 +54,20 @@ private slots:
             QVERIFY(!Edit(pair[1])->isEnabled());
             QVERIFY(Edit(pair[1])->text().isEmpty());
         }
-        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
-        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonTipDiameterPinion")->isChecked());
+        QVERIFY(!Find<QCheckBox>("CheckBoxInternalWheel")->isChecked());
         QCOMPARE(State("CheckBoxInternalWheel"), TFormMain::Teal);
-        QVERIFY(Form->LabelNumberOfTeethCutter->isHidden());
-        QVERIFY(Form->EditRackShiftCoefficientCutter->isHidden());
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Find<QLabel>("LabelNumberOfTeethCutter")->isHidden());
+        QVERIFY(Edit("EditRackShiftCoefficientCutter")->isHidden());
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
         QVERIFY(Panel("PanelHelixAngleFactorWheel").isEmpty());
         QCOMPARE(Form->GetFileName(), QStringLiteral("NoName.dat"));
         QVERIFY(!Form->IsModified());
         QVERIFY(ResultsOutOfView());
         QCOMPARE(Form->windowTitle(), QStringLiteral("Kelvo Calculator"));
         QCOMPARE(Form->width(), 634);
-        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditNormalModule"));
         QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
         QCOMPARE(GearPair.GetCenterDistance(), UnsetValue);
     }
@@ -82,14 +82,14 @@ private slots:
             QCOMPARE(Find<QGroupBox>(c[0])->title(), QString::fromLatin1(c[1]));
         QCOMPARE(Find<QLabel>("LabelNumberOfTeethCutter")->text(), QStringLiteral("Cutter N.T. :"));
         QCOMPARE(Find<QRadioButton>("RadioButtonDeddendumWheel")->text(), QStringLiteral("Deddendum (mm)"));
-        QCOMPARE(Form->GroupBoxBasicRack->geometry(), QRect(16, 8, 601, 105));
-        QCOMPARE(Form->GroupBoxResultsWheel->geometry(), QRect(320, 479, 297, 130));
-        QCOMPARE(Form->ButtonStartCalculations->geometry(), QRect(408, 420, 120, 25));
-        QCOMPARE(Form->EditNormalModule->size(), QSize(50, 21));
+        QCOMPARE(Find<QGroupBox>("GroupBoxBasicRack")->geometry(), QRect(16, 8, 601, 105));
+        QCOMPARE(Find<QGroupBox>("GroupBoxResultsWheel")->geometry(), QRect(320, 479, 297, 130));
+        QCOMPARE(Button("ButtonStartCalculations")->geometry(), QRect(408, 420, 120, 25));
+        QCOMPARE(Edit("EditNormalModule")->size(), QSize(50, 21));
         for (const char *action : {"NewMain", "OpenMain", "SaveMain", "SaveAsMain", "ExitMain", "AboutMain"})
             QVERIFY(Form->findChild<QAction *>(QString::fromLatin1(action)) != nullptr);
-        QCOMPARE(Form->SaveAsMain->text(), QStringLiteral("Save &As..."));
-        QVERIFY(Form->SaveMain->shortcut().isEmpty());
+        QCOMPARE(Action("SaveAsMain")->text(), QStringLiteral("Save &As..."));
+        QVERIFY(Action("SaveMain")->shortcut().isEmpty());
         // Every caption fits its control.
         for (QLabel *label : Form->findChildren<QLabel *>())
             if (!label->objectName().startsWith(QStringLiteral("Panel")))
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(State("LabelNumberOfTeethPinion"), TFormMain::Black);
         QCOMPARE(Edit("EditNumberOfTeethPinion")->text(), QStringLiteral("20.0"));
         QCOMPARE(Pinion.GetNumberOfTeeth(), 20.0);
-        QCOMPARE(QApplication::focusWidget(), Form->EditRackShiftCoefficientPinion);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditRackShiftCoefficientPinion"));
         QVERIFY(Form->IsModified());
 
         // The model keeps every digit; the edit shows three decimals.
@@ -118,7 +118,7 @@ private slots:
 
         Type("EditNumberOfTeethWheel", QStringLiteral("-60"));
         QCOMPARE(Wheel.GetNumberOfTeeth(), -60.0);
-        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
+        QVERIFY(!Find<QCheckBox>("CheckBoxInternalWheel")->isChecked());
 
         // Letters: unset, red, emptied; nothing else changes.
         Type("EditNormalPressureAngle", QStringLiteral("abc"));
@@ -142,8 +142,8 @@ private slots:
 
     void LeavingWithoutTypingChangesNothing()
     {
-        QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
-        QTest::keyClick(Form->EditNormalModule, Qt::Key_Tab);
+        QTest::mouseClick(Edit("EditNormalModule"), Qt::LeftButton);
+        QTest::keyClick(Edit("EditNormalModule"), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!Form->IsModified());
         QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
@@ -179,7 +179,7 @@ private slots:
         Type("EditTipDiameterPinion", QStringLiteral("46"));
         QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Black);
         Click("RadioButtonAddendumPinion");
-        QVERIFY(Form->RadioButtonAddendumPinion->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonAddendumPinion")->isChecked());
         QCOMPARE(Pinion.GetTipDiameter(), UnsetValue);
         QCOMPARE(Pinion.GetAddendum(), UnsetValue);
         QCOMPARE(State("RadioButtonAddendumPinion"), TFormMain::Red);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Edit("EditAddendumPinion"));
         QVERIFY(!Edit("EditTipDiameterPinion")->isEnabled());
         QVERIFY(Edit("EditTipDiameterPinion")->text().isEmpty());
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
 
         // Clicking the selected one changes nothing.
         Type("EditAddendumPinion", QStringLiteral("2"));
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(State("RadioButtonAddendumPinion"), TFormMain::Black);
 
         // A click far right on the caption counts too.
-        QRadioButton *tip = Form->RadioButtonTipDiameterPinion;
+        QRadioButton *tip = Find<QRadioButton>("RadioButtonTipDiameterPinion");
         QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(tip->width() - 3, tip->height() / 2));
         QVERIFY(tip->isChecked());
         QCOMPARE(Pinion.GetAddendum(), UnsetValue);
@@ -215,7 +215,7 @@ private slots:
             "EditNumberOfTeethWheel", "EditRackShiftCoefficientWheel", "EditFacewidthWheel", "EditTipDiameterWheel",
             "RadioButtonTipDiameterWheel", "EditRootDiameterWheel", "RadioButtonRootDiameterWheel",
             "CheckBoxInternalWheel", "EditCenterDistance", "RadioButtonCenterDistance", "EditNormalModule"};
-        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditNormalModule"));
         for (const char *next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -227,7 +227,7 @@ private slots:
         Click("RadioButtonAddendumPinion");
         QTest::mouseClick(Edit("EditAddendumPinion"), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Form->RadioButtonAddendumPinion);
+        QCOMPARE(QApplication::focusWidget(), Find<QRadioButton>("RadioButtonAddendumPinion"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Edit("EditRootDiameterPinion"));
     }
@@ -235,23 +235,23 @@ private slots:
     void EnterMovesOnLikeTab()
     {
         // Disabled edits are passed over: the addendum edit waits for its radio button.
-        QTest::mouseClick(Form->EditTipDiameterPinion, Qt::LeftButton);
-        QTest::keyClick(Form->EditTipDiameterPinion, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), Form->RadioButtonTipDiameterPinion);
+        QTest::mouseClick(Edit("EditTipDiameterPinion"), Qt::LeftButton);
+        QTest::keyClick(Edit("EditTipDiameterPinion"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Find<QRadioButton>("RadioButtonTipDiameterPinion"));
 
         // Hidden cutter edits are passed over, shown ones are visited.
-        QTest::mouseClick(Form->EditFacewidthWheel, Qt::LeftButton);
+        QTest::mouseClick(Edit("EditFacewidthWheel"), Qt::LeftButton);
         for (const char *next : {"EditTipDiameterWheel", "RadioButtonTipDiameterWheel", "EditRootDiameterWheel",
                                  "RadioButtonRootDiameterWheel", "CheckBoxInternalWheel", "EditCenterDistance"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
         }
         Click("CheckBoxInternalWheel");
-        QCOMPARE(QApplication::focusWidget(), Form->EditNumberOfTeethCutter);
-        QTest::keyClick(Form->EditNumberOfTeethCutter, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), Form->EditRackShiftCoefficientCutter);
-        QTest::keyClick(Form->EditRackShiftCoefficientCutter, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), Form->EditCenterDistance);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditNumberOfTeethCutter"));
+        QTest::keyClick(Edit("EditNumberOfTeethCutter"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditRackShiftCoefficientCutter"));
+        QTest::keyClick(Edit("EditRackShiftCoefficientCutter"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditCenterDistance"));
     }
 
     void InternalCheckBoxDemandsTheCutter()
@@ -259,28 +259,28 @@ private slots:
         TypeCommonData(0);
         TypeAll({{"EditNumberOfTeethWheel", "-60"}, {"EditTipDiameterPinion", "44"}, {"EditRootDiameterPinion", "35"},
                  {"EditTipDiameterWheel", "116"}, {"EditRootDiameterWheel", "125"}, {"EditCenterDistance", "40"}});
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         Click("CheckBoxInternalWheel");
-        QVERIFY(Form->CheckBoxInternalWheel->isChecked());
+        QVERIFY(Find<QCheckBox>("CheckBoxInternalWheel")->isChecked());
         QCOMPARE(State("CheckBoxInternalWheel"), TFormMain::Black);
-        QVERIFY(Form->EditNumberOfTeethCutter->isVisible());
+        QVERIFY(Edit("EditNumberOfTeethCutter")->isVisible());
         QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
         QCOMPARE(State("LabelRackShiftCoefficientCutter"), TFormMain::Red);
-        QCOMPARE(QApplication::focusWidget(), Form->EditNumberOfTeethCutter);
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Edit("EditNumberOfTeethCutter"));
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
         Type("EditNumberOfTeethCutter", QStringLiteral("25"));
-        QVERIFY(!Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(!Button("ButtonStartCalculations")->isEnabled());
         Type("EditRackShiftCoefficientCutter", QStringLiteral("0"));
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         QCOMPARE(Wheel.GetNumberOfTeethCutter(), 25.0);
 
         Click("CheckBoxInternalWheel");
-        QVERIFY(Form->EditNumberOfTeethCutter->isHidden());
+        QVERIFY(Edit("EditNumberOfTeethCutter")->isHidden());
         QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Teal);
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         // Unticking keeps the cutter's values.
         QCOMPARE(Wheel.GetNumberOfTeethCutter(), 25.0);
-        QCOMPARE(Form->EditNumberOfTeethCutter->text(), QStringLiteral("25.0"));
+        QCOMPARE(Edit("EditNumberOfTeethCutter")->text(), QStringLiteral("25.0"));
     }
 
     void WorkedExamplesGiveTheirResults_data()
@@ -322,9 +322,9 @@ private slots:
             Type("EditNormalBaseBacklash", QStringLiteral("0"), false);
         }
         // The last change is still in its edit: the click on Start commits it first.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(TMessageBox::ShownCount(), 0);
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
         const QStringList shownPinion = {Panel("PanelToothFormFactorISOPinion"), Panel("PanelToothFormFactorJISPinion"),
                                          Panel("PanelStressCorrectionFactorPinion"),
                                          Panel("PanelHelixAngleFactorPinion")};
@@ -333,8 +333,8 @@ private slots:
         QCOMPARE(shownPinion, pinion);
         QCOMPARE(shownWheel, wheel);
         QVERIFY(ResultsInView());
-        for (QGroupBox *group : {Form->GroupBoxBasicRack, Form->GroupBoxGearDataPinion, Form->GroupBoxGearDataWheel,
-                                 Form->GroupBoxArrangement})
+        for (QGroupBox *group : {Find<QGroupBox>("GroupBoxBasicRack"), Find<QGroupBox>("GroupBoxGearDataPinion"), Find<QGroupBox>("GroupBoxGearDataWheel"),
+                                 Find<QGroupBox>("GroupBoxArrangement")})
             QVERIFY(!group->isEnabled());
         if (example == 2) {
             QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("45.411"));
@@ -347,12 +347,12 @@ private slots:
         }
 
         // Re-Edit returns to editing, the panels keep their texts out of view.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
         QVERIFY(ResultsOutOfView());
-        QVERIFY(Form->GroupBoxArrangement->isEnabled());
+        QVERIFY(Find<QGroupBox>("GroupBoxArrangement")->isEnabled());
         QCOMPARE(Panel("PanelToothFormFactorISOPinion"), pinion[0]);
-        QCOMPARE(QApplication::focusWidget(), Form->EditNormalModule);
+        QCOMPARE(QApplication::focusWidget(), Edit("EditNormalModule"));
     }
 
     void ANewAddendumRecomputesTheTipDiameter()
@@ -363,11 +363,11 @@ private slots:
         TypeAll({{"EditAddendumPinion", "2"}, {"EditRootDiameterPinion", "35"}});
         TypeDiameters("Wheel", "84", "75");
         Type("EditCenterDistance", QStringLiteral("60"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("44.0"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditAddendumPinion", QStringLiteral("2.5"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(Edit("EditTipDiameterPinion")->text(), QStringLiteral("45.0"));
         QCOMPARE(Pinion.GetTipDiameter(), 45.0);
     }
@@ -382,16 +382,16 @@ private slots:
         TypeAll({{"EditAddendumPinion", "2"}, {"EditRootDiameterPinion", "35"}});
         TypeDiameters("Wheel", "116", "125");
         Type("EditCenterDistance", QStringLiteral("40"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(Panel("PanelToothFormFactorISOWheel"), QStringLiteral("0.895"));
 
         TMessageBox::SetNextAnswer(QMessageBox::No);
-        Form->NewMain->trigger();
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
-        QVERIFY(Form->GroupBoxBasicRack->isEnabled() && Form->GroupBoxArrangement->isEnabled());
+        Action("NewMain")->trigger();
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(Find<QGroupBox>("GroupBoxBasicRack")->isEnabled() && Find<QGroupBox>("GroupBoxArrangement")->isEnabled());
         QVERIFY(ResultsOutOfView());
         QVERIFY(Panel("PanelToothFormFactorISOWheel").isEmpty());
-        QVERIFY(Form->RadioButtonTipDiameterPinion->isChecked());
+        QVERIFY(Find<QRadioButton>("RadioButtonTipDiameterPinion")->isChecked());
         QCOMPARE(State("RadioButtonTipDiameterPinion"), TFormMain::Red);
         QVERIFY(Edit("EditTipDiameterPinion")->text().isEmpty());
         QVERIFY(Edit("EditAddendumPinion")->text().isEmpty());
@@ -399,23 +399,23 @@ private slots:
         QCOMPARE(Pinion.GetTipDiameter(), UnsetValue);
         QCOMPARE(Pinion.GetAddendum(), UnsetValue);
         QCOMPARE(GearPair.GetNormalBaseBacklash(), UnsetValue);
-        QVERIFY(!Form->CheckBoxInternalWheel->isChecked());
-        QVERIFY(Form->EditNumberOfTeethCutter->isHidden());
+        QVERIFY(!Find<QCheckBox>("CheckBoxInternalWheel")->isChecked());
+        QVERIFY(Edit("EditNumberOfTeethCutter")->isHidden());
         QVERIFY(!Form->IsModified());
 
         // Ticking again shows the old cutter text, to be entered again.
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         Click("CheckBoxInternalWheel");
-        QCOMPARE(Form->EditNumberOfTeethCutter->text(), QStringLiteral("25.0"));
+        QCOMPARE(Edit("EditNumberOfTeethCutter")->text(), QStringLiteral("25.0"));
         QCOMPARE(State("LabelNumberOfTeethCutter"), TFormMain::Red);
     }
 
     void AboutOpensAnotherWindowEachTime()
     {
         ConnectAboutWindow(Form.get());
-        Form->AboutMain->trigger();
-        Form->AboutMain->trigger();
+        Action("AboutMain")->trigger();
+        Action("AboutMain")->trigger();
         QList<QWidget *> abouts;
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->windowTitle() == QStringLiteral("About Kelvo Calculator"))
@@ -431,8 +431,8 @@ private slots:
 
     void NoCommitWhileAMenuIsOpen()
     {
-        QTest::mouseClick(Form->EditNormalModule, Qt::LeftButton);
-        QTest::keyClicks(Form->EditNormalModule, QStringLiteral("3"));
+        QTest::mouseClick(Edit("EditNormalModule"), Qt::LeftButton);
+        QTest::keyClicks(Edit("EditNormalModule"), QStringLiteral("3"));
         // Open the File menu with the mouse, then close it with Escape.
         QMenuBar *bar = Form->menuBar();
         QMenu *file = Form->findChild<QMenu *>(QStringLiteral("FileMain"));
@@ -447,8 +447,8 @@ private slots:
         QVERIFY(!Form->IsModified());
         QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
         // Leaving the edit afterwards commits it.
-        QTRY_COMPARE(QApplication::focusWidget(), Form->EditNormalModule);
-        QTest::keyClick(Form->EditNormalModule, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), Edit("EditNormalModule"));
+        QTest::keyClick(Edit("EditNormalModule"), Qt::Key_Tab);
         QCOMPARE(BasicRack.GetNormalModule(), 3.0);
     }
 
@@ -469,29 +469,29 @@ private slots:
             shownText = box->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY2(shownText.contains(QStringLiteral("smaller than the smallest possible one")), qPrintable(shownText));
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Re-Edit"));
-        QVERIFY(!Form->GroupBoxGearDataWheel->isEnabled());
-        QVERIFY(Form->GroupBoxArrangement->isEnabled());
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
+        QVERIFY(!Find<QGroupBox>("GroupBoxGearDataWheel")->isEnabled());
+        QVERIFY(Find<QGroupBox>("GroupBoxArrangement")->isEnabled());
         QVERIFY(Edit("EditNormalBaseBacklash")->text().isEmpty());
         for (QLabel *panel : Form->findChildren<QLabel *>())
             QVERIFY(!panel->text().contains(QStringLiteral("nan")) && !panel->text().contains(QStringLiteral("inf")));
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QCOMPARE(Form->ButtonStartCalculations->text(), QStringLiteral("Start Calculations"));
-        QVERIFY(Form->GroupBoxBasicRack->isEnabled());
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
+        QVERIFY(Find<QGroupBox>("GroupBoxBasicRack")->isEnabled());
         QVERIFY(ResultsOutOfView());
 
         // A run that fails for the wheel shows no results of an earlier run.
         Type("EditCenterDistance", QStringLiteral("60"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QCOMPARE(Panel("PanelToothFormFactorISOWheel"), QStringLiteral("1.384"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditTipDiameterWheel", QStringLiteral("70"));
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY(TMessageBox::LastShown()->Text.contains(QStringLiteral("tip circle of the wheel")));
         QVERIFY(Panel("PanelToothFormFactorISOWheel").isEmpty());
         QVERIFY(Panel("PanelToothFormFactorISOPinion").isEmpty());
@@ -502,16 +502,16 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Type("EditNormalModule", QStringLiteral("2,5"));
         QCOMPARE(BasicRack.GetNormalModule(), 2.5);
-        QCOMPARE(Form->EditNormalModule->text(), QStringLiteral("2,5"));
+        QCOMPARE(Edit("EditNormalModule")->text(), QStringLiteral("2,5"));
         for (const char *text : {"2.5", "2.500", "1.234,5"}) {
             Type("EditNormalModule", QString::fromLatin1(text));
             QCOMPARE(BasicRack.GetNormalModule(), UnsetValue);
             QCOMPARE(State("LabelNormalModule"), TFormMain::Red);
         }
         Type("EditFacewidthPinion", QStringLiteral("12345,6789"));
-        QCOMPARE(Form->EditFacewidthPinion->text(), QStringLiteral("12345,679"));
+        QCOMPARE(Edit("EditFacewidthPinion")->text(), QStringLiteral("12345,679"));
         Type("EditRackShiftCoefficientPinion", QStringLiteral("-0,0001"));
-        QCOMPARE(Form->EditRackShiftCoefficientPinion->text(), QStringLiteral("0,0"));
+        QCOMPARE(Edit("EditRackShiftCoefficientPinion")->text(), QStringLiteral("0,0"));
     }
 
     // Numbers no calculation takes are refused as text that is no number is:
@@ -557,9 +557,9 @@ private slots:
 
         // A reason goes with a new start too.
         Type("EditFacewidthWheel", QStringLiteral("0"));
-        QVERIFY(Form->LabelFacewidthWheel->toolTip().contains(QStringLiteral("greater than 0")));
+        QVERIFY(Find<QLabel>("LabelFacewidthWheel")->toolTip().contains(QStringLiteral("greater than 0")));
         Form->ResetForm();
-        QVERIFY(!Form->LabelFacewidthWheel->toolTip().contains(QStringLiteral("greater than 0")));
+        QVERIFY(!Find<QLabel>("LabelFacewidthWheel")->toolTip().contains(QStringLiteral("greater than 0")));
         QCOMPARE(State("LabelFacewidthWheel"), TFormMain::Red);
     }
 
@@ -573,9 +573,9 @@ private slots:
         Click("CheckBoxInternalWheel");
         TypeAll({{"EditNumberOfTeethCutter", "50"}, {"EditRackShiftCoefficientCutter", "0"}});
         Type("EditNumberOfTeethWheel", QStringLiteral("-40"));
-        QVERIFY(Form->ButtonStartCalculations->isEnabled());
+        QVERIFY(Button("ButtonStartCalculations")->isEnabled());
         TMessageBox::SetNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY(TMessageBox::LastShown());
         QVERIFY2(TMessageBox::LastShown()->Text.contains(QStringLiteral("cutter z0 = 50 must be smaller")),
                  qPrintable(TMessageBox::LastShown()->Text));

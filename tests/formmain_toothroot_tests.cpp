@@ -72,10 +72,10 @@ private slots:
 
     void FollowsTheRuns()
     {
-        QVERIFY(!Form->ToothRootMain->isEnabled());
+        QVERIFY(!Action("ToothRootMain")->isEnabled());
         TypeSpurExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QVERIFY(Form->ToothRootMain->isEnabled());
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(Action("ToothRootMain")->isEnabled());
         QTest::keyClick(Form.get(), Qt::Key_T, Qt::ControlModifier);
         QVERIFY(ToothRoot() != nullptr);
         QTRY_VERIFY(ToothRoot()->isVisible());
@@ -117,16 +117,16 @@ private slots:
         ToothRoot()->close();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY(!ToothRoot()->ViewPinion->HasDrawing());
         QVERIFY(!ToothRoot()->ButtonPngPinion->isEnabled());
         // A new run, and the button of results mode.
         Type("EditRackShiftCoefficientPinion", QStringLiteral("0.5"));
         TypeDiameters("Pinion", "46", "37");
         Type("EditCenterDistance", QStringLiteral("61"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QVERIFY(Form->ButtonToothRoot->isVisible());
-        QTest::mouseClick(Form->ButtonToothRoot, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(Button("ButtonToothRoot")->isVisible());
+        QTest::mouseClick(Button("ButtonToothRoot"), Qt::LeftButton);
         QTRY_VERIFY(ToothRoot()->isVisible());
         QVERIFY2(ToothRoot()->ViewPinion->HasDrawing(), qPrintable(ToothRoot()->ViewPinion->GetReason()));
         QVERIFY(std::abs(ToothRoot()->ViewPinion->GetDrawing().RootRadius -
@@ -288,10 +288,10 @@ private slots:
     void EachPanelSavesItsOwnGear()
     {
         TypeHelicalExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY(Form->GetLastResult());
         const TResultSet result = *Form->GetLastResult();
-        Form->ToothRootMain->trigger();
+        Action("ToothRootMain")->trigger();
         QTRY_VERIFY(ToothRoot()->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(ToothRoot()));
         const double mn = 2, beta = Rad(15), alphaT = std::atan(std::tan(Rad(20)) / std::cos(beta));
@@ -339,8 +339,8 @@ private slots:
     void ExportsSvgAndPng()
     {
         TypeSpurExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        Form->ToothRootMain->trigger();
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Action("ToothRootMain")->trigger();
         QTRY_VERIFY(ToothRoot()->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(ToothRoot()));
 

@@ -9,6 +9,7 @@
 #include "formats/userfile.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +65,15 @@ protected:
         return widget;
     }
     QLineEdit *Edit(const char *name) { return Find<QLineEdit>(name); }
+    QPushButton *Button(const char *name) { return Find<QPushButton>(name); }
+    // The menu commands are the menus' children, found by name all the same.
+    QAction *Action(const char *name)
+    {
+        auto *action = Form->findChild<QAction *>(QString::fromLatin1(name));
+        if (action == nullptr)
+            qFatal("no command %s", name);
+        return action;
+    }
     QColor State(const char *name) { return TFormMain::StateOf(Find(name)); }
 
     // Clicks into the edit, replaces its text by typing, and presses Enter.
@@ -96,12 +106,12 @@ protected:
     bool ResultsInView()
     {
         const int clientHeight = Form->centralWidget()->height();
-        return Form->GroupBoxResultsPinion->geometry().bottom() < clientHeight &&
-               Form->GroupBoxResultsWheel->geometry().bottom() < clientHeight;
+        return Find<QGroupBox>("GroupBoxResultsPinion")->geometry().bottom() < clientHeight &&
+               Find<QGroupBox>("GroupBoxResultsWheel")->geometry().bottom() < clientHeight;
     }
     bool ResultsOutOfView()
     {
-        return Form->GroupBoxResultsPinion->geometry().top() >= Form->centralWidget()->height();
+        return Find<QGroupBox>("GroupBoxResultsPinion")->geometry().top() >= Form->centralWidget()->height();
     }
 
     // Basic rack and both gears of the worked examples, all black.

@@ -66,10 +66,10 @@ private slots:
     {
         ShowNewForm();
         TypeHelicalExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QVERIFY(Form->ProfileShiftMain->isEnabled());
-        QVERIFY(Form->ExportPdfMain->isEnabled());
-        for (QAction *action : {Form->ProfileShiftMain, Form->ExportPdfMain}) {
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(Action("ProfileShiftMain")->isEnabled());
+        QVERIFY(Action("ExportPdfMain")->isEnabled());
+        for (QAction *action : {Action("ProfileShiftMain"), Action("ExportPdfMain")}) {
             TMessageBox::ClearHistory();
             TMessageBox::SetNextAnswer(QMessageBox::Ok);
             action->trigger();
@@ -80,17 +80,17 @@ private slots:
             QVERIFY2(text.startsWith(expected), qPrintable(text));
             QCOMPARE(TMessageBox::LastShown()->Icon, QMessageBox::Critical);
             QVERIFY(Form->isVisible());
-            QCOMPARE(Form->EditNumberOfTeethWheel->text(), QStringLiteral("40.0"));
-            QCOMPARE(Form->EditNormalBaseBacklash->text(), QStringLiteral("0.1"));
+            QCOMPARE(Edit("EditNumberOfTeethWheel")->text(), QStringLiteral("40.0"));
+            QCOMPARE(Edit("EditNormalBaseBacklash")->text(), QStringLiteral("0.1"));
             QVERIFY(Form->IsModified());
             QVERIFY(Form->findChild<QWidget *>(QStringLiteral("FormProfileShift")) == nullptr);
             QVERIFY2(Loaded({"libkelvo-ondemand"}).isEmpty(), qPrintable(Loaded({"libkelvo-ondemand"}).join(' ')));
         }
         // Still usable: back to editing, and a second run.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditNumberOfTeethPinion", QStringLiteral("25"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QVERIFY(Form->ProfileShiftMain->isEnabled());
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(Action("ProfileShiftMain")->isEnabled());
     }
 };
 
@@ -112,11 +112,11 @@ private slots:
     {
         ShowNewForm();
         TypeHelicalExample();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        QVERIFY(Form->ProfileShiftMain->isEnabled());
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(Action("ProfileShiftMain")->isEnabled());
         QVERIFY(Loaded(ModuleLibraries).isEmpty());
 
-        Form->ProfileShiftMain->trigger();
+        Action("ProfileShiftMain")->trigger();
         auto *window = Form->findChild<QWidget *>(QStringLiteral("FormProfileShift"));
         QVERIFY(window && window->isVisible());
         const QStringList loaded = Loaded(ModuleLibraries);
@@ -134,9 +134,9 @@ private slots:
         QVERIFY2(balance->text().startsWith(QStringLiteral("Design: x1 = 0.000, x2 = 0.000")), qPrintable(balance->text()));
         // A new run of other data redraws it.
         const QString before = balance->text();
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton); // Re-Edit
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton); // Re-Edit
         Type("EditNumberOfTeethPinion", QStringLiteral("25"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QVERIFY2(balance->text().startsWith(QStringLiteral("Design: x1 = 0.000")), qPrintable(balance->text()));
         QVERIFY2(balance->text() != before, qPrintable(before));
     }

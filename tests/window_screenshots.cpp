@@ -29,11 +29,11 @@ public:
         Shoot(prefix + QStringLiteral("-editing.png"));
         Type("EditRootDiameterWheel", QStringLiteral("77.822"));
         Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-results.png"));
         // With data outside the range of the method, and the Details window.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Click("RadioButtonAddendumPinion");
         Type("EditAddendumPinion", QStringLiteral("2"));
         Click("RadioButtonDeddendumPinion");
@@ -41,17 +41,17 @@ public:
         Click("RadioButtonDeddendumWheel");
         Type("EditDeddendumWheel", QStringLiteral("2.5"));
         Type("EditHelixAngle", QStringLiteral("35"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-warning.png"));
-        Form->DetailsMain->trigger();
+        Action("DetailsMain")->trigger();
         auto *details = Form->findChild<QWidget *>(QStringLiteral("FormDetails"));
         if (!QTest::qWaitForWindowExposed(details))
             return 1;
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-details.png"), details);
         details->close();
-        Form->ToothRootMain->trigger();
+        Action("ToothRootMain")->trigger();
         auto *tooth = Form->findChild<QWidget *>(QStringLiteral("FormToothRoot"));
         if (!QTest::qWaitForWindowExposed(tooth))
             return 1;
@@ -63,11 +63,11 @@ public:
             return 1;
         // The profile-shift chart of a helical pair with a small pinion, cut
         // by one rack (dedenda entered), a pointer over it.
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Type("EditHelixAngle", QStringLiteral("15"));
         Type("EditNumberOfTeethPinion", QStringLiteral("12"));
-        QTest::mouseClick(Form->ButtonStartCalculations, Qt::LeftButton);
-        Form->ProfileShiftMain->trigger();
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Action("ProfileShiftMain")->trigger();
         auto *shift = Form->findChild<QWidget *>(QStringLiteral("FormProfileShift"));
         if (!QTest::qWaitForWindowExposed(shift))
             return 1;
