@@ -3,6 +3,7 @@
 #include "gear/iso6336.h"
 #include "gear/limits.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,16 +16,28 @@ constexpr const char *None = "";
 
 double Deg(double radians) { return RadiansToDegrees(radians); }
 
-const char *RootFormNote(const TGearResult &g, const TGearLimits &l)
+const char *CutterNote(const TGearResult &g, double value)
 {
-    if (std::isfinite(l.RootFormDiameter))
+    if (std::isfinite(value))
         return nullptr;
     return g.NumberOfTeethCutter == UnsetValue ? "no cutter given" : "the cutter cannot cut this wheel";
 }
 
-TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearResult &g, const TGearLimits &l)
+TDetailNote ActiveProfileNote(const TGearLimits &l, bool wheel)
 {
-    return {title,
+    if (std::isfinite(l.StartOfActiveProfileDiameter) || !(l.MateTipPastTangentPoint > 0))
+        return {};
+    char past[32];
+    const auto [end, ec] =
+        std::to_chars(past, past + sizeof past, l.MateTipPastTangentPoint, std::chars_format::fixed, 3);
+    return std::string("none: the mate's tip passes T") + (wheel ? "2" : "1") + " by " +
+           std::string(past, ec == std::errc() ? end : past) + " mm";
+}
+
+TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearResult &g, const TGearLimits &l,
+                       bool wheel)
+{
+    TDetailGroup group{title,
             {{"d", "Reference diameter", g.ReferenceDiameter, Mm},
              {"db", "Base diameter", g.BaseDiameter, Mm},
              {"da", "Tip diameter", g.TipDiameter, Mm},
@@ -40,11 +53,17 @@ TDetailGroup GearGroup(const char *title, const TResultSet &result, const TGearR
              {"dn", "Virtual reference diameter", g.VirtualReferenceDiameter, Mm},
              {"dbn", "Virtual base diameter", g.VirtualBaseDiameter, Mm},
              {"dan", "Virtual tip diameter", g.VirtualTipDiameter, Mm},
-             {"dNf", "Start of active profile diameter", l.StartOfActiveProfileDiameter, Mm},
-             {"dFf", "Root form diameter", l.RootFormDiameter, Mm, RootFormNote(g, l)},
+             {"dNf", "Start of active profile diameter", l.StartOfActiveProfileDiameter, Mm,
+              ActiveProfileNote(l, wheel)},
+             {"dFf", "Root form diameter", l.RootFormDiameter, Mm, CutterNote(g, l.RootFormDiameter)},
              {"ρfP,max", "Largest tip radius of the basic rack", l.MaximumRackTipRadius, Mm},
              {"xmin", "Least rack shift without undercut", l.SmallestShiftWithoutUndercut, None,
               std::isfinite(l.SmallestShiftWithoutUndercut) ? nullptr : "internal wheel"}}};
+    // Only an internal wheel is cut by a pinion-type cutter here.
+    if (g.NumberOfTeeth < 0)
+        group.Rows.push_back({"df,0", "Root diameter cut by the cutter", l.RootDiameterByCutter, Mm,
+                              CutterNote(g, l.RootDiameterByCutter)});
+    return group;
 }
 
 TDetailGroup RootGroup(const char *title, const TGearResult &g)
@@ -108,8 +127,8 @@ double NormalTipThickness(const TResultSet &result, const TGearResult &gear)
 std::string DetailName(const TDetailRow &row)
 {
     std::string name = row.Name;
-    if (row.Note != nullptr && !std::isfinite(row.Value))
-        name.append(" (").append(row.Note).append(")");
+    if (!row.Note.Text.empty() && !std::isfinite(row.Value))
+        name.append(" (").append(row.Note.Text).append(")");
     return name;
 }
 
@@ -125,8 +144,8 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso
           {"αt", "Transverse pressure angle", Deg(rack.TransversePressureAngle), Degrees},
           {"βb", "Base helix angle", Deg(rack.BaseHelixAngle), Degrees},
           {"pbt", "Transverse base pitch", rack.TransverseBasePitch, Mm}}},
-        GearGroup("Pinion", result, result.Pinion, limits.Pinion),
-        GearGroup("Wheel", result, result.Wheel, limits.Wheel),
+        GearGroup("Pinion", result, result.Pinion, limits.Pinion, false),
+        GearGroup("Wheel", result, result.Wheel, limits.Wheel, true),
         {"Gear pair",
          {{"a", "Centre distance", pair.CenterDistance, Mm},
           {"jbn", "Normal base backlash", pair.NormalBaseBacklash, Mm},

@@ -7,7 +7,16 @@
 #include "gear/calculation.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// A note, static or built from the results (a distance in it); none when empty.
+struct TDetailNote
+{
+    std::string Text;
+    TDetailNote(const char *text = nullptr) : Text(text != nullptr ? text : "") {}
+    TDetailNote(std::string text) : Text(std::move(text)) {}
+};
 
 struct TDetailRow
 {
@@ -18,7 +27,7 @@ struct TDetailRow
     const char *Unit; // "mm", "°" or ""
     // Where Value is not a number: why the quantity is not known, in a few
     // words shown beside its name.
-    const char *Note = nullptr;
+    TDetailNote Note = {};
 };
 
 // The name with the note of a value that is not known.

@@ -61,7 +61,18 @@ double RootFormDiameterByRack(const TResultSet &result, const TGearResult &gear,
 
 } // namespace
 
-double RootFormDiameterByCutter(const TResultSet &result, const TGearResult &gear, double z0, double x0)
+namespace {
+
+// A pinion-type cutter rolling without backlash with the gear it cuts.
+struct TCutting
+{
+    double Distance;      // a0, the cutting centre distance
+    double PressureAngle; // alpha wt0
+    double BaseRadius;    // rb0
+    double TipRadius;     // ra0 = r0 + x0 mn + hfP
+};
+
+bool CuttingOf(const TResultSet &result, const TGearResult &gear, double z0, double x0, TCutting &cutting)
 {
     const TBasicRackResult &rack = result.BasicRack;
     const double z = gear.NumberOfTeeth;
@@ -70,34 +81,57 @@ double RootFormDiameterByCutter(const TResultSet &result, const TGearResult &gea
     // A cutter cuts an external gear from outside and an internal one from
     // inside, where it must be the smaller: both give sumZ with the sign of z.
     if (!(z0 > 0) || !(sumZ * z > 0) || !std::isfinite(z0) || !std::isfinite(x0))
-        return NotANumber;
-    const double mn = rack.NormalModule;
+        return false;
     const double at = rack.TransversePressureAngle;
-    // Cutter and gear roll together without backlash.
     const double argument = Involute(at) + 2 * std::tan(rack.NormalPressureAngle) * (x0 + x) / sumZ;
     if (!(argument >= 0))
-        return NotANumber;
-    double awt0;
+        return false;
     try {
-        awt0 = InverseInvolute(argument);
+        cutting.PressureAngle = InverseInvolute(argument);
     } catch (const TCalculationError &) {
-        return NotANumber;
+        return false;
     }
     const double mt = rack.TransverseModule;
-    const double cuttingDistance = std::fabs(sumZ) * mt / 2 * std::cos(at) / std::cos(awt0);
     const double r0 = z0 * mt / 2;
-    const double rb0 = r0 * std::cos(at);
-    // The cutter's flank leaves its tip rounding as the rack's does, at the
-    // same height below its tip circle r0 + x0 mn + hfP.
-    const double rForm0 = r0 + x0 * mn + gear.Deddendum - FormHeightOfTip(result, gear);
-    if (!(rForm0 >= rb0))
+    cutting.Distance = std::fabs(sumZ) * mt / 2 * std::cos(at) / std::cos(cutting.PressureAngle);
+    cutting.BaseRadius = r0 * std::cos(at);
+    cutting.TipRadius = r0 + x0 * rack.NormalModule + gear.Deddendum;
+    return std::isfinite(cutting.Distance) && std::isfinite(cutting.TipRadius);
+}
+
+} // namespace
+
+double RootFormDiameterByCutter(const TResultSet &result, const TGearResult &gear, double z0, double x0)
+{
+    TCutting c;
+    if (!CuttingOf(result, gear, z0, x0, c))
         return NotANumber;
+    // The cutter's tip rounding touches its tip circle and its involute. Its
+    // centre lies rho inside the flank on the flank's normal, the tangent to
+    // the base circle: rho short of the touching point's roll distance u0
+    // from the cutter's T0, and ra0 - rho from the cutter's axis, so
+    // (u0 - rho)^2 + rb0^2 = (ra0 - rho)^2. In the transverse section the
+    // rounding is the circle that leaves the flank at the rack's height
+    // below the tip, rhofP (1 - sin alpha n); a spur cutter's is rhofP.
+    const double rho = FormHeightOfTip(result, gear) / (1 - std::sin(result.BasicRack.TransversePressureAngle));
+    const double centre = c.TipRadius - rho;
+    if (!(centre >= c.BaseRadius))
+        return NotANumber;
+    const double u0 = rho + std::sqrt(centre * centre - c.BaseRadius * c.BaseRadius);
     // The gear's form point is where that end of the cutter's flank meets
     // the line of action of the cutting: past the cutter's T for an external
     // gear, beyond it as seen from the internal gear's own T.
-    const double s = z > 0 ? 1.0 : -1.0;
-    const double roll = cuttingDistance * std::sin(awt0) - s * TipRoll(rForm0, rb0);
+    const double s = gear.NumberOfTeeth > 0 ? 1.0 : -1.0;
+    const double roll = c.Distance * std::sin(c.PressureAngle) - s * u0;
     return Diameter(gear.BaseDiameter / 2, roll);
+}
+
+double RootDiameterByCutter(const TResultSet &result, const TGearResult &gear, double z0, double x0)
+{
+    TCutting c;
+    if (!CuttingOf(result, gear, z0, x0, c))
+        return NotANumber;
+    return 2 * (gear.NumberOfTeeth > 0 ? c.Distance - c.TipRadius : c.Distance + c.TipRadius);
 }
 
 TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
@@ -122,8 +156,9 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
     // meets the wheel's flank path + tip1 from T2.
     const double roll1 = internal ? tip2 - path : path - tip2;
     const double roll2 = internal ? path + tip1 : path - tip1;
-    limits.Pinion.StartOfActiveProfileDiameter = Diameter(rb1, roll1);
-    limits.Wheel.StartOfActiveProfileDiameter = Diameter(rb2, roll2);
+    // Past T the line of action meets no point of the flank.
+    limits.Pinion.StartOfActiveProfileDiameter = roll1 >= 0 ? Diameter(rb1, roll1) : NotANumber;
+    limits.Wheel.StartOfActiveProfileDiameter = roll2 >= 0 ? Diameter(rb2, roll2) : NotANumber;
     limits.Pinion.MateTipPastTangentPoint = -roll1;
     limits.Wheel.MateTipPastTangentPoint = -roll2;
 
@@ -143,6 +178,11 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
                           : RootFormDiameterByRack(result, wheel, true, limits.Wheel.StartOfActiveProfileDiameter);
     if (!all)
         return limits;
+
+    limits.Pinion.RootDiameterByCutter = NotANumber;
+    limits.Wheel.RootDiameterByCutter =
+        internal ? RootDiameterByCutter(result, wheel, wheel.NumberOfTeethCutter, wheel.RackShiftCoefficientCutter)
+                 : NotANumber;
 
     const double cosAn = std::cos(an);
     const double sinAt = std::sin(at);

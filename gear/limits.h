@@ -12,6 +12,8 @@ struct TGearLimits
 {
     // dNf, mm: the start of the active profile, where the mate's tip meets
     // this gear's flank (for an internal wheel the point nearest its root).
+    // Not a number where the mate's tip passes T: no point of the flank
+    // is met there (MateTipPastTangentPoint says by how much).
     double StartOfActiveProfileDiameter = UnsetValue;
     // dFf, mm: the root form diameter, where the involute flank the tool
     // generates meets the root fillet. Not a number where it cannot be known:
@@ -27,6 +29,10 @@ struct TGearLimits
     // x min: the smallest rack shift coefficient at which the rack does not
     // undercut the gear. Not a number for an internal wheel, which no rack cuts.
     double SmallestShiftWithoutUndercut = UnsetValue;
+    // mm: the root diameter the gear's pinion-type cutter cuts, 2 (a0 + ra0)
+    // inside an internal wheel. Not a number for a gear the rack cuts or an
+    // internal wheel without a cutter that can cut it.
+    double RootDiameterByCutter = UnsetValue;
 };
 
 struct TPairLimits
@@ -63,3 +69,9 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope = TLimitsScope::Al
 // rounding rhofP). z and x of the gear are signed as the pair's: an internal
 // gear has z < 0. Not a number where that cutter cannot cut the gear.
 double RootFormDiameterByCutter(const TResultSet &result, const TGearResult &gear, double z0, double x0);
+
+// The root diameter the same cutter cuts: its tip circle, of radius
+// r0 + x0 mn + hfP, at the cutting centre distance a0 (2 (a0 + ra0) for an
+// internal gear, 2 (a0 - ra0) for an external one). Not a number where that
+// cutter cannot cut the gear.
+double RootDiameterByCutter(const TResultSet &result, const TGearResult &gear, double z0, double x0);

@@ -128,6 +128,8 @@ inline constexpr TResultField<TGearLimits> GearLimits[] = {
     {"RootFormDiameter", &TGearLimits::RootFormDiameter, K::Length, "dFf"},
     {"MaximumRackTipRadius", &TGearLimits::MaximumRackTipRadius, K::Length, "ρfP,max"},
     {"SmallestShiftWithoutUndercut", &TGearLimits::SmallestShiftWithoutUndercut, K::Number, "xmin"},
+    {"MateTipPastT", &TGearLimits::MateTipPastTangentPoint, K::Length, "gT"},
+    {"RootDiameterByCutter", &TGearLimits::RootDiameterByCutter, K::Length, "df,0"},
 };
 
 inline constexpr TResultField<TPairLimits> PairLimits[] = {

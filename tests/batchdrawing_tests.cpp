@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -129,6 +130,11 @@ TEST_P(BatchDrawing, CirclesAndValuesAreThoseOfTheRecord)
         const double dbn = std::fabs(dn) * std::cos(alphaN);
         const double da = gear.value(QStringLiteral("TipDiameter")).toDouble();
         const auto carried = [&](double diameter) { return std::fabs(dn + diameter - d) / 2; };
+        // json's null for a value that is not a number.
+        const auto length = [&](const char *key) {
+            const QJsonValue v = gear.value(QString::fromLatin1(key));
+            return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+        };
 
         const TDrawing drawing =
             ReadDrawing(folder.filePath(name + QLatin1Char('-') + QString::fromLatin1(gearName).toLower() + ".svg"));
@@ -140,11 +146,17 @@ TEST_P(BatchDrawing, CirclesAndValuesAreThoseOfTheRecord)
         } circles[] = {{"reference-circle", std::fabs(dn) / 2},
                        {"base-circle", dbn / 2},
                        {"tip-circle", carried(da)},
-                       {"active-profile-start", carried(gear.value(QStringLiteral("StartOfActiveProfileDiameter")).toDouble())},
-                       {"form-circle", carried(gear.value(QStringLiteral("RootFormDiameter")).toDouble())},
+                       {"active-profile-start", carried(length("StartOfActiveProfileDiameter"))},
+                       {"form-circle", carried(length("RootFormDiameter"))},
                        {"load-circle", std::fabs(root.value(QStringLiteral("LoadPointDiameter")).toDouble()) / 2}};
         for (const auto &expected : circles) {
             SCOPED_TRACE(expected.Id);
+            // A circle whose diameter the record leaves null is not drawn
+            // (dNf where the mate's tip passes T).
+            if (std::isnan(expected.Radius)) {
+                EXPECT_FALSE(drawing.Circles.contains(QString::fromLatin1(expected.Id)));
+                continue;
+            }
             ASSERT_TRUE(drawing.Circles.contains(QString::fromLatin1(expected.Id)));
             const TCircle circle = drawing.Circles.value(QString::fromLatin1(expected.Id));
             EXPECT_NEAR(circle.R, expected.Radius, tolerance);

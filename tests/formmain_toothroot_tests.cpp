@@ -191,8 +191,12 @@ private slots:
         const QRectF &view = layout.Drawing;
 
         // The texts: each symbol of a circle once in the column, dNf and dFf
-        // once more beside the flank (dFf not at all where it is unknown).
+        // once more beside the flank (dFf not at all where it is unknown, dNf
+        // not where the mate's tip passes T, as on the internal pair's pinion).
         const bool formKnown = std::isfinite(LimitsOf(result).Wheel.RootFormDiameter) || !wheel;
+        const TGearLimits limits = wheel ? LimitsOf(result).Wheel : LimitsOf(result).Pinion;
+        const bool activeKnown = !(limits.MateTipPastTangentPoint > 0);
+        QCOMPARE(std::isfinite(limits.StartOfActiveProfileDiameter), activeKnown);
         QMap<QString, int> count;
         for (const TToothText &t : layout.Texts)
             ++count[t.Text];
@@ -206,7 +210,7 @@ private slots:
             else if (top(radius) > view.bottom())
                 QVERIFY2(count.value(QString::fromLatin1(symbol)) == 0, symbol);
         }
-        QCOMPARE(count.value(QStringLiteral("dNf")), 2);
+        QCOMPARE(count.value(QStringLiteral("dNf")), activeKnown ? 2 : 0);
         QCOMPARE(count.value(QStringLiteral("dFf")), formKnown ? 2 : 0);
         for (const char *mark : {"sFn = ", "hFe = ", "\u03B1Fen = ", "\u03C1F = "})
             QVERIFY2(std::count_if(layout.Texts.begin(), layout.Texts.end(), [&](const TToothText &t) {

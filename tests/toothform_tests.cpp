@@ -861,7 +861,15 @@ TEST(ToothSvg, LabelsNameTheirCirclesAndDoNotOverlap)
             for (const TElement &label : labels)
                 named.insert(label.Text);
             EXPECT_EQ(named.size(), labels.size());
-            EXPECT_EQ(named, (std::set<std::string>{"dan", "den", "dn", "dbn", "dfn", "dNf", "dFf"}));
+            // No dNf where the mate's tip passes T (the internal wheel's and
+            // the wheel of z = 9's pass the pinion's T1).
+            const TGearLimits limits = wheel ? LimitsOf(r).Wheel : LimitsOf(r).Pinion;
+            const bool active = !(limits.MateTipPastTangentPoint > 0);
+            EXPECT_EQ(std::isfinite(d.StartOfActiveProfileRadius), active);
+            std::set<std::string> expected{"dan", "den", "dn", "dbn", "dfn", "dFf"};
+            if (active)
+                expected.insert("dNf");
+            EXPECT_EQ(named, expected);
             // Each label's leader, beside it, ends on its circle (y flipped
             // outside the drawing's group).
             for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -887,14 +895,16 @@ TEST(ToothSvg, LabelsNameTheirCirclesAndDoNotOverlap)
             // Beside the flank, clear of the column and of each other; boxes
             // at least 0.5 em a letter wide and 0.8 em high.
             const std::vector<TElement> flank = OfClass(svg, "flank-label");
-            ASSERT_EQ(flank.size(), 2u);
+            ASSERT_EQ(flank.size(), active ? 2u : 1u);
             const auto box = [](const TElement &e) {
                 const double em = e["font-size"];
                 return std::array<double, 4>{e["x"], e["y"] - 0.8 * em, e["x"] + 0.5 * em * double(e.Text.size()),
                                              e["y"]};
             };
-            const auto a = box(flank[0]), b = box(flank[1]);
-            EXPECT_FALSE(a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]);
+            if (flank.size() == 2) {
+                const auto a = box(flank[0]), b = box(flank[1]);
+                EXPECT_FALSE(a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]);
+            }
             // Each near its own point.
             const std::map<std::string, TPoint> points{{"dNf", d.StartOfActiveProfile}, {"dFf", d.RootFormPoint}};
             for (const TElement &f : flank) {

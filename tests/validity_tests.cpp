@@ -50,6 +50,140 @@ double SmallestShiftOfTheVirtualGear(double z, double mn, double alphaN, double 
     return (hfP - rhofP * (1 - std::sin(alphaN))) / mn - zn * std::sin(alphaN) * std::sin(alphaN) / 2;
 }
 
+double Inv(double a) { return std::tan(a) - a; }
+
+// The angle whose involute function is value, by bisection.
+double InvInverse(double value)
+{
+    double lo = 0, hi = 1.5;
+    for (int i = 0; i < 200; ++i)
+        (Inv((lo + hi) / 2) < value ? lo : hi) = (lo + hi) / 2;
+    return (lo + hi) / 2;
+}
+
+struct TVector
+{
+    double X, Y;
+};
+TVector operator-(TVector a, TVector b) { return {a.X - b.X, a.Y - b.Y}; }
+double Dot(TVector a, TVector b) { return a.X * b.X + a.Y * b.Y; }
+double Cross(TVector a, TVector b) { return a.X * b.Y - a.Y * b.X; }
+double Length(TVector a) { return std::hypot(a.X, a.Y); }
+TVector Rotated(TVector a, double phi)
+{
+    return {a.X * std::cos(phi) - a.Y * std::sin(phi), a.X * std::sin(phi) + a.Y * std::cos(phi)};
+}
+
+// The point of an involute unwound counter-clockwise from (rb, 0), at roll u.
+TVector InvolutePoint(double rb, double u)
+{
+    const double t = u / rb;
+    return {rb * (std::cos(t) + t * std::sin(t)), rb * (std::sin(t) - t * std::cos(t))};
+}
+
+// The tip of a spur pinion-type cutter, built point by point: the rounding
+// of radius rho is the circle whose centre lies rho inside the tip circle
+// (so that it touches the tip circle) and whose nearest point of the
+// involute flank is rho away (so that it touches the flank). The tooth lies
+// on the side of growing polar angle. Found by searching, not from a formula
+// of the touching point.
+struct TCutterTip
+{
+    TVector Junction; // where the rounding meets the involute
+    TVector Normal;   // the outward normal there, away from the rounding's centre
+};
+
+TCutterTip CutterTip(double rb0, double ra0, double rho)
+{
+    const double uTip = std::sqrt(ra0 * ra0 - rb0 * rb0);
+    // The nearest involute point of c: a scan, then a bisection on where
+    // c - I(u) is square to the involute's tangent (cos t, sin t).
+    const auto nearest = [&](TVector c) {
+        const auto distance = [&](double u) { return Length(InvolutePoint(rb0, u) - c); };
+        const auto along = [&](double u) {
+            return Dot(InvolutePoint(rb0, u) - c, {std::cos(u / rb0), std::sin(u / rb0)});
+        };
+        const int n = 2000;
+        double best = 0;
+        for (int i = 0; i <= n; ++i)
+            if (distance(uTip * i / n) < distance(best))
+                best = uTip * i / n;
+        double lo = std::max(0.0, best - uTip / n), hi = std::min(uTip, best + uTip / n);
+        if (along(lo) * along(hi) > 0)
+            return best;
+        for (int i = 0; i < 200; ++i)
+            (along(lo) * along((lo + hi) / 2) <= 0 ? hi : lo) = (lo + hi) / 2;
+        return (lo + hi) / 2;
+    };
+    const double rc = ra0 - rho;
+    const TVector onFlank = InvolutePoint(rb0, std::sqrt(rc * rc - rb0 * rb0));
+    const double flankAngle = std::atan2(onFlank.Y, onFlank.X);
+    const auto centre = [&](double angle) { return TVector{rc * std::cos(angle), rc * std::sin(angle)}; };
+    double lo = flankAngle, hi = flankAngle + 0.5;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2;
+        const TVector c = centre(mid);
+        (Length(InvolutePoint(rb0, nearest(c)) - c) < rho ? lo : hi) = mid;
+    }
+    const TVector c = centre((lo + hi) / 2);
+    const TVector p = InvolutePoint(rb0, nearest(c));
+    const TVector n = p - c;
+    return {p, {n.X / Length(n), n.Y / Length(n)}};
+}
+
+// dFf of a spur internal wheel (z2 < 0, shift x2, dedendum of its basic rack
+// hfP, tip radius rho) cut by a spur cutter of z0 teeth and shift x0 at
+// module m and pressure angle alpha: the cutter rolls with the wheel without
+// backlash, and the junction of its tip is carried into the wheel at the
+// turn where the junction's normal passes through the pitch point (the law
+// of gearing). The last point of the wheel's involute is that image.
+double InternalFormDiameterByRolling(double m, double alpha, double z2, double x2, double hfP, double rho,
+                                     double z0, double x0)
+{
+    const double rb0 = z0 * m / 2 * std::cos(alpha), ra0 = z0 * m / 2 + x0 * m + hfP;
+    const TCutterTip tip = CutterTip(rb0, ra0, rho);
+    const double alphaW = InvInverse(Inv(alpha) + 2 * std::tan(alpha) * (x0 + x2) / (z0 + z2));
+    const double a0 = std::fabs(z0 + z2) * m / 2 * std::cos(alpha) / std::cos(alphaW);
+    // Cutter's axis at the origin, the wheel's at (0, -a0); the pitch point
+    // beyond the cutter's axis, where the pitch circles' ratio is z0 : |z2|.
+    const TVector wheelAxis{0, -a0}, pitch{0, a0 * z0 / (-z2 - z0)};
+    const auto miss = [&](double phi) {
+        return Cross(Rotated(tip.Normal, phi), pitch - Rotated(tip.Junction, phi));
+    };
+    // Of the turns at which the normal's line passes through the pitch
+    // point, the one where the pitch point lies ahead along the normal
+    // (the cutter's flank faces the wheel's space there).
+    double best = std::numeric_limits<double>::quiet_NaN(), bestAhead = -std::numeric_limits<double>::infinity();
+    const int steps = 3600;
+    for (int i = 0; i < steps; ++i) {
+        double lo = 2 * Pi * i / steps, hi = 2 * Pi * (i + 1) / steps;
+        if (miss(lo) * miss(hi) > 0)
+            continue;
+        for (int k = 0; k < 100; ++k)
+            (miss(lo) * miss((lo + hi) / 2) <= 0 ? hi : lo) = (lo + hi) / 2;
+        const double phi = (lo + hi) / 2;
+        const double ahead = Dot(pitch - Rotated(tip.Junction, phi), Rotated(tip.Normal, phi));
+        if (ahead > bestAhead) {
+            bestAhead = ahead;
+            best = phi;
+        }
+    }
+    return 2 * Length(Rotated(tip.Junction, best) - wheelAxis);
+}
+
+// The spur internal pair of the given numbers of teeth, shift of the wheel
+// and cutter, module 2, 20 degrees, at zero backlash.
+TInputSet InternalPair(double z1, double z2, double x2, double z0, double x0)
+{
+    TInputSet input = InternalWheel();
+    input.Pinion.NumberOfTeeth = z1;
+    input.Wheel.NumberOfTeeth = z2;
+    input.Wheel.RackShiftCoefficient = x2;
+    input.Wheel.NumberOfTeethCutter = z0;
+    input.Wheel.RackShiftCoefficientCutter = x0;
+    return input;
+}
+
 } // namespace
 
 TEST(Validity, WarningsOfTheWorkedExamples)
@@ -441,7 +575,7 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
              return WithTip(internal, true, 2 * std::hypot(rb2, path + u) * (1 - s * eps));
          }},
         // A pinion that is the cutter itself, its tip ending where the
-        // cutter's rounding begins, runs at the cutting distance exactly
+        // cutter's rounding meets its involute, runs at the cutting distance exactly
         // along the internal wheel's form circle.
         {"pinion as its cutter at the internal wheel's form circle", "interference/wheel",
          [&](double s) {
@@ -449,10 +583,11 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
              in.Pinion.NumberOfTeeth = in.Wheel.NumberOfTeethCutter;
              in.Pinion.RackShiftCoefficient = in.Wheel.RackShiftCoefficientCutter;
              const double mn = in.NormalModule;
-             const double formOfTool = in.Wheel.RootFilletRadius * (1 - std::sin(in.NormalPressureAngle));
-             const double rForm0 = in.Pinion.NumberOfTeeth * mn / 2 + in.Pinion.RackShiftCoefficient * mn +
-                                   in.Wheel.Deddendum - formOfTool;
-             return WithTip(in, false, 2 * rForm0 * (1 + s * eps));
+             const double r0 = in.Pinion.NumberOfTeeth * mn / 2;
+             const TCutterTip tip = CutterTip(r0 * std::cos(in.NormalPressureAngle),
+                                              r0 + in.Pinion.RackShiftCoefficient * mn + in.Wheel.Deddendum,
+                                              in.Wheel.RootFilletRadius);
+             return WithTip(in, false, 2 * Length(tip.Junction) * (1 + s * eps));
          }},
     };
     for (const TCase &c : cases) {
@@ -525,8 +660,13 @@ TEST(Details, LimitsOfEachGearAndOfThePair)
                         return &rw;
         return nullptr;
     };
+    ASSERT_NE(row("Wheel", "dNf"), nullptr);
+    EXPECT_EQ(row("Wheel", "dNf")->Value, l.Wheel.StartOfActiveProfileDiameter);
+    // The wheel's tip passes T1 (see WarningsOfTheWorkedExamples).
     ASSERT_NE(row("Pinion", "dNf"), nullptr);
-    EXPECT_EQ(row("Pinion", "dNf")->Value, l.Pinion.StartOfActiveProfileDiameter);
+    EXPECT_TRUE(std::isnan(row("Pinion", "dNf")->Value));
+    EXPECT_EQ(DetailName(*row("Pinion", "dNf")),
+              "Start of active profile diameter (none: the mate's tip passes T1 by 0.075 mm)");
     ASSERT_NE(row("Wheel", "dFf"), nullptr);
     EXPECT_EQ(row("Wheel", "dFf")->Value, l.Wheel.RootFormDiameter);
     ASSERT_NE(row("Wheel", "ρfP,max"), nullptr);
@@ -866,4 +1006,194 @@ TEST(InputChecks, CurvePointsWithoutAFiniteFigureAreNotComputed)
     EXPECT_TRUE(ProfileShiftCurve(input, 11).Points.empty());
     input.Pinion.Facewidth = 0;
     EXPECT_FALSE(ShiftPointAt(input, 0).Ok);
+}
+
+namespace {
+
+const TDetailRow *FindRow(const std::vector<TDetailGroup> &groups, const std::string &group, const std::string &symbol)
+{
+    for (const TDetailGroup &g : groups)
+        if (g.Title == group)
+            for (const TDetailRow &row : g.Rows)
+                if (row.Symbol == symbol)
+                    return &row;
+    return nullptr;
+}
+
+} // namespace
+
+// Where the mate's tip passes the flank's point of tangency T, the line of
+// action meets no point of the flank: no dNf, and the distance past T says
+// why. The distances by hand: along the line of action |T1 T2| = a sin awt,
+// the tip meets it sqrt(ra^2 - rb^2) from its own gear's T.
+TEST(Limits, NoStartOfActiveProfileWhereTheMateTipPassesT)
+{
+    const double a20 = DegreesToRadians(20);
+    // z 16/-48, mn 2, x 0/0, jbn 0.1: a from the backlash; the wheel's tip
+    // circle (ra2 = 46 mm) passes T1.
+    TInputSet internal = InternalPair(16, -48, 0, UnsetValue, UnsetValue);
+    internal.NormalBaseBacklash = 0.1;
+    // z 40/14 at the reference centre distance 54 mm: the pinion's tip
+    // (ra1 = 42 mm) passes the small wheel's T2.
+    TInputSet external = SpurCentreDistance();
+    external.Pinion.NumberOfTeeth = 40;
+    external.Wheel.NumberOfTeeth = 14;
+    external.CenterDistance = 54;
+    struct TCase
+    {
+        const char *Name;
+        TInputSet Input;
+        bool Wheel; // the gear whose T is passed
+        std::function<double(double a)> Past;
+        const char *Note;
+    } cases[] = {
+        {"internal, T1", internal, false,
+         [&](double a) {
+             const double alphaW = std::acos(32 * std::cos(a20) / a);
+             return a * std::sin(alphaW) - std::sqrt(46 * 46 - std::pow(48 * std::cos(a20), 2));
+         },
+         "none: the mate's tip passes T1 by 1.473 mm"},
+        {"external, T2", external, true,
+         [&](double) { return std::sqrt(42 * 42 - std::pow(40 * std::cos(a20), 2)) - 54 * std::sin(a20); },
+         "none: the mate's tip passes T2 by 0.270 mm"},
+    };
+    for (const TCase &c : cases) {
+        const TResultSet r = Calculate(c.Input);
+        const TLimits l = LimitsOf(r);
+        const TGearLimits &g = c.Wheel ? l.Wheel : l.Pinion;
+        const double past = c.Past(r.GearPair.CenterDistance);
+        ASSERT_GT(past, 0) << c.Name;
+        EXPECT_NEAR(g.MateTipPastTangentPoint, past, 1e-9) << c.Name;
+        EXPECT_TRUE(std::isnan(g.StartOfActiveProfileDiameter)) << c.Name << ": " << g.StartOfActiveProfileDiameter;
+        const TLimits meshing = LimitsOf(r, TLimitsScope::Meshing);
+        EXPECT_TRUE(std::isnan((c.Wheel ? meshing.Wheel : meshing.Pinion).StartOfActiveProfileDiameter)) << c.Name;
+        const std::vector<TDetailGroup> groups = DetailsOf(r);
+        const TDetailRow *row = FindRow(groups, c.Wheel ? "Wheel" : "Pinion", "dNf");
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(std::isnan(row->Value)) << c.Name;
+        EXPECT_EQ(DetailName(*row), std::string("Start of active profile diameter (") + c.Note + ")");
+        // One interference warning, by the distance past T, and no mark of
+        // dNf on the drawn tooth.
+        const std::vector<TWarning> warnings = CheckValidity(r);
+        const std::string gear = c.Wheel ? "wheel" : "pinion";
+        int interference = 0;
+        for (const TWarning &w : warnings)
+            if (w.Code == "interference" && w.Gear == gear) {
+                ++interference;
+                EXPECT_NE(w.Message.find("passes the point of tangency"), std::string::npos) << w.Message;
+            }
+        EXPECT_EQ(interference, 1) << c.Name;
+        const TToothDrawing drawing = ToothDrawing(r, c.Wheel);
+        EXPECT_TRUE(std::isnan(drawing.StartOfActiveProfileRadius)) << c.Name;
+        EXPECT_TRUE(std::isnan(drawing.StartOfActiveProfile.X)) << c.Name;
+    }
+    // The figures the complaint quotes for the internal pair: past T1 by
+    // 1.473 mm, dFf1 = 30.072 mm, db1 = 30.070 mm.
+    const TResultSet r = Calculate(internal);
+    EXPECT_NEAR(LimitsOf(r).Pinion.MateTipPastTangentPoint, 1.473, 5e-4);
+    EXPECT_NEAR(LimitsOf(r).Pinion.RootFormDiameter, 30.072, 5e-4);
+    EXPECT_NEAR(r.Pinion.BaseDiameter, 30.070, 5e-4);
+
+    // Short of T, dNf lies on the flank at the roll distance by which the tip
+    // stays short: 2 sqrt(rb^2 + u^2), and the row has no note.
+    const TResultSet spur = Calculate(SpurCentreDistance());
+    const TLimits l = LimitsOf(spur);
+    const double u = 60 * std::sin(a20) - std::sqrt(42 * 42 - std::pow(40 * std::cos(a20), 2));
+    EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, -u, 1e-9);
+    EXPECT_NEAR(l.Pinion.StartOfActiveProfileDiameter, 2 * std::hypot(20 * std::cos(a20), u), 1e-9);
+    EXPECT_EQ(DetailName(*FindRow(DetailsOf(spur), "Pinion", "dNf")), "Start of active profile diameter");
+}
+
+// The internal wheel's form circle as its cutter cuts it, against the
+// cutter built point by point and rolled through the wheel.
+TEST(Limits, InternalFormCircleIsWhereTheCuttersRoundingMeetsItsInvolute)
+{
+    struct TCase
+    {
+        double Z1, Z2, X2, Z0, X0, Rho;
+    } cases[] = {{24, -72, 0.2, 30, 0.1, 0.76}, {24, -72, 0.2, 40, 0.3, 0.76}, {20, -60, 0, 25, 0, 0.76},
+                 {20, -60, 0, 12, 0.5, 1.0},    {18, -54, 0.1, 15, 0, 0.3},    {20, -60, 0.3, 25, -0.2, 0.5}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "z2 " << c.Z2 << " z0 " << c.Z0 << " x0 " << c.X0 << " rho " << c.Rho);
+        TInputSet input = InternalPair(c.Z1, c.Z2, c.X2, c.Z0, c.X0);
+        input.Wheel.RootFilletRadius = c.Rho;
+        const TResultSet r = Calculate(input);
+        const double rolled =
+            InternalFormDiameterByRolling(2, DegreesToRadians(20), c.Z2, c.X2, 2.5, c.Rho, c.Z0, c.X0);
+        const double byCutter = RootFormDiameterByCutter(r, r.Wheel, c.Z0, c.X0);
+        EXPECT_NEAR(byCutter, rolled, 1e-6);
+        EXPECT_EQ(LimitsOf(r).Wheel.RootFormDiameter, byCutter);
+    }
+    // The figures of the complaint, z 24/-72, x2 0.2, cutter 30/0.1.
+    const TResultSet r = Calculate(InternalPair(24, -72, 0.2, 30, 0.1));
+    EXPECT_NEAR(LimitsOf(r).Wheel.RootFormDiameter, 146.559, 5e-4);
+    // With cutter 40/0.3, x1 0.2 and jbn 0.1 the pinion's tip meets the
+    // wheel's flank inside the form circle the cutter really cuts (dNf2
+    // 145.542 mm, dFf2 145.631 mm): no interference.
+    TInputSet pair = InternalPair(24, -72, 0.2, 40, 0.3);
+    pair.Pinion.RackShiftCoefficient = 0.2;
+    pair.NormalBaseBacklash = 0.1;
+    const TResultSet wide = Calculate(pair);
+    const double rolled = InternalFormDiameterByRolling(2, DegreesToRadians(20), -72, 0.2, 2.5, 0.76, 40, 0.3);
+    EXPECT_LT(LimitsOf(wide).Wheel.StartOfActiveProfileDiameter, rolled);
+    EXPECT_EQ(Codes(CheckValidity(wide)).count("interference/wheel"), 0u);
+}
+
+// The cutter's tip circle, ra0 = r0 + x0 mn + hfP, turning at the cutting
+// centre distance a0 sweeps the internal wheel's root circle 2 (a0 + ra0).
+TEST(Limits, RootDiameterCutByTheCutter)
+{
+    // A cutter shifted by -x2 cuts at its reference distance (|z2| - z0) mn / 2
+    // and gives the rack's root diameter d2 + 2 (hfP - x2 mn).
+    struct TCase
+    {
+        double Z2, X2, Z0, X0, Expected;
+    } cases[] = {{-72, 0.2, 30, -0.2, 144 + 2 * (2.5 - 0.4)},
+                 {-60, 0, 25, 0, 125},
+                 {-45, -0.3, 18, 0.3, 90 + 2 * (2.5 + 0.6)},
+                 // z 24/-72, x2 0.2, cutter 30/0.1: inv awt0 = inv 20 - 2 tan 20 0.3 / 42,
+                 // a0 = 42 cos 20 / cos awt0 = 41.361, ra0 = 30 + 0.2 + 2.5 = 32.7.
+                 {-72, 0.2, 30, 0.1, 148.122}};
+    for (const TCase &c : cases) {
+        const TResultSet r = Calculate(InternalPair(20, c.Z2, c.X2, c.Z0, c.X0));
+        EXPECT_NEAR(LimitsOf(r).Wheel.RootDiameterByCutter, c.Expected, c.Expected == 148.122 ? 5e-4 : 1e-9)
+            << "z2 " << c.Z2 << " z0 " << c.Z0 << " x0 " << c.X0;
+        EXPECT_EQ(RootDiameterByCutter(r, r.Wheel, c.Z0, c.X0), LimitsOf(r).Wheel.RootDiameterByCutter);
+    }
+    const double alphaW = InvInverse(Inv(DegreesToRadians(20)) - 2 * std::tan(DegreesToRadians(20)) * 0.3 / 42);
+    const TResultSet r = Calculate(InternalPair(24, -72, 0.2, 30, 0.1));
+    EXPECT_NEAR(LimitsOf(r).Wheel.RootDiameterByCutter, 2 * (42 * std::cos(DegreesToRadians(20)) / std::cos(alphaW) + 32.7),
+                1e-9);
+    // An external gear: a cutter of ever more teeth cuts the rack's root
+    // circle d - 2 (hfP - x mn).
+    const TResultSet shifted = Calculate(ShiftedTransverseBacklash());
+    const TGearResult &pinion = shifted.Pinion;
+    const double byRack = pinion.ReferenceDiameter - 2 * (2.5 - 0.3 * 2);
+    double previous = std::numeric_limits<double>::infinity();
+    for (const double z0 : {50.0, 500.0, 5000.0, 50000.0}) {
+        const double error = std::fabs(RootDiameterByCutter(shifted, pinion, z0, 0.1) - byRack);
+        EXPECT_LT(error, previous) << z0;
+        previous = error;
+    }
+    EXPECT_LT(previous, 1e-4);
+    // No cutter, a cutter too large, or a rack-cut gear.
+    TInputSet noCutter = InternalWheel();
+    noCutter.Wheel.NumberOfTeethCutter = UnsetValue;
+    noCutter.Wheel.RackShiftCoefficientCutter = UnsetValue;
+    const TResultSet without = Calculate(noCutter);
+    EXPECT_TRUE(std::isnan(LimitsOf(without).Wheel.RootDiameterByCutter));
+    EXPECT_TRUE(std::isnan(RootDiameterByCutter(without, without.Wheel, 60, 0)));
+    EXPECT_TRUE(std::isnan(LimitsOf(r).Pinion.RootDiameterByCutter));
+    EXPECT_TRUE(std::isnan(LimitsOf(shifted).Wheel.RootDiameterByCutter));
+    const std::vector<TDetailGroup> groups = DetailsOf(without);
+    ASSERT_NE(FindRow(groups, "Wheel", "df,0"), nullptr);
+    EXPECT_EQ(DetailName(*FindRow(groups, "Wheel", "df,0")), "Root diameter cut by the cutter (no cutter given)");
+    EXPECT_EQ(FindRow(groups, "Pinion", "df,0"), nullptr);
+    // An external wheel is cut by the rack: no such row.
+    EXPECT_EQ(FindRow(DetailsOf(shifted), "Wheel", "df,0"), nullptr);
+    const std::vector<TDetailGroup> withCutter = DetailsOf(r);
+    const TDetailRow *cut = FindRow(withCutter, "Wheel", "df,0");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Value, LimitsOf(r).Wheel.RootDiameterByCutter);
+    EXPECT_EQ(DetailName(*cut), "Root diameter cut by the cutter");
 }
