@@ -404,11 +404,20 @@ void TReportWriter::AddDetails()
     const QFont bold = Font(7, true);
     const double rowHeight = LineHeight(font) * 1.2;
     const double titleHeight = LineHeight(bold) * 1.5;
+    // A name with a long note (dNf's distance past T) wraps onto more lines.
+    const double nameWidth = Mm(48);
+    std::vector<std::vector<double>> rowHeights;
     // Two columns, split between groups where the two are most even.
     std::vector<double> heights;
     double total = 0;
     for (const TDetailGroup &group : groups) {
-        heights.push_back(titleHeight + rowHeight * double(group.Rows.size()));
+        heights.push_back(titleHeight);
+        rowHeights.emplace_back();
+        for (const TDetailRow &row : group.Rows) {
+            const double name = TextHeight(font, nameWidth, QString::fromStdString(DetailName(row)));
+            rowHeights.back().push_back(rowHeight + std::max(0.0, name - LineHeight(font)));
+            heights.back() += rowHeights.back().back();
+        }
         total += heights.back();
     }
     std::size_t split = 0;
@@ -447,14 +456,16 @@ void TReportWriter::AddDetails()
                                   y += titleHeight;
                                   painter.setFont(font);
                                   bool shaded = false;
-                                  for (const TDetailRow &row : groups[g].Rows) {
+                                  for (std::size_t i = 0; i < groups[g].Rows.size(); ++i) {
+                                      const TDetailRow &row = groups[g].Rows[i];
+                                      const double height = rowHeights[g][i];
                                       if (shaded)
-                                          painter.fillRect(QRectF(x, y, width, rowHeight), Shade);
+                                          painter.fillRect(QRectF(x, y, width, height), Shade);
                                       shaded = !shaded;
                                       const auto cell = [&](double from, double w, Qt::Alignment align,
                                                             const QString &text) {
-                                          painter.drawText(QRectF(x + Mm(from), y, Mm(w), rowHeight),
-                                                           align | Qt::AlignVCenter, text);
+                                          painter.drawText(QRectF(x + Mm(from), y, Mm(w), height),
+                                                           align | Qt::AlignVCenter | Qt::TextWordWrap, text);
                                       };
                                       cell(0.5, 10, Qt::AlignLeft, Utf8(row.Symbol));
                                       cell(10.5, 48, Qt::AlignLeft, QString::fromStdString(DetailName(row)));
@@ -462,7 +473,7 @@ void TReportWriter::AddDetails()
                                            std::isfinite(row.Value) ? DetailNumber(row.Value, Locale)
                                                                     : QStringLiteral("\u2013"));
                                       cell(76.5, 7, Qt::AlignLeft, Utf8(row.Unit));
-                                      y += rowHeight;
+                                      y += height;
                                   }
                               }
                               if (side == comparisonSide)
