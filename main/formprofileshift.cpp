@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,6 +56,38 @@ constexpr std::array<const char *, 4> WarningCaptions = {"undercut", "pointed ti
 
 QString Shift(double x) { return FixedNumber(x, 3, QLocale()); }
 
+// Why the curve stops at an end short of the range: in the legend, and in full.
+QString EndCaption(TShiftEnd end)
+{
+    switch (end) {
+    case TShiftEnd::Range:
+        break;
+    case TShiftEnd::Fails:
+        return QStringLiteral("not computable beyond");
+    case TShiftEnd::PinionPointed:
+        return QStringLiteral("pinion tip pointed beyond");
+    case TShiftEnd::WheelPointed:
+        return QStringLiteral("wheel tip pointed beyond");
+    }
+    return QString();
+}
+
+QString EndSentence(TShiftEnd end, double x1)
+{
+    switch (end) {
+    case TShiftEnd::Range:
+        break;
+    case TShiftEnd::Fails:
+        return QStringLiteral("The curve ends at x1 = %1: beyond it the pair cannot be computed.").arg(Shift(x1));
+    case TShiftEnd::PinionPointed:
+    case TShiftEnd::WheelPointed:
+        return QStringLiteral("The curve ends at x1 = %1: beyond it the %2's teeth are pointed (normal tip thickness "
+                              "san \u2264 0).")
+            .arg(Shift(x1), end == TShiftEnd::PinionPointed ? QStringLiteral("pinion") : QStringLiteral("wheel"));
+    }
+    return QString();
+}
+
 // The decimals the main window's fields hold what is typed into them.
 constexpr int FieldDecimals = 3;
 
@@ -98,8 +131,9 @@ void RoundTicks(QValueAxis *axis, double low, double high, int count)
 
 } // namespace
 
-TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts)
+TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(const TInputSet &)> useShifts)
     : QWidget(owner, Qt::Window), ChartProfileShift(new QChartView(this)), ComboBoxProfileShiftFigure(new QComboBox(this)),
+      CheckBoxProfileShiftHoldTips(new QCheckBox(QStringLiteral("Tip diameters as entered (given blanks)"), this)),
       LabelProfileShiftBalance(new QLabel(this)), LabelProfileShiftHover(new QLabel(this)),
       ButtonUseProfileShift(new QPushButton(QStringLiteral("&Use these shifts"), this)),
       ButtonSvgProfileShift(new QPushButton(QStringLiteral("Save as &SVG..."), this)),
@@ -130,9 +164,14 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     auto *figureLabel = new QLabel(QStringLiteral("&Figure:"), this);
     figureLabel->setBuddy(ComboBoxProfileShiftFigure);
     connect(ComboBoxProfileShiftFigure, &QComboBox::currentIndexChanged, this, [this] {
-        Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+        Balance = HasResult ? BalanceOnCurve(Curve, GetFigure()) : std::nullopt;
         Redraw();
     });
+    CheckBoxProfileShiftHoldTips->setObjectName(QStringLiteral("CheckBoxProfileShiftHoldTips"));
+    CheckBoxProfileShiftHoldTips->setToolTip(
+        QStringLiteral("Holds the tip diameters of the design along the curve instead of the basic rack's addendum; "
+                       "the root diameters follow the tool either way"));
+    connect(CheckBoxProfileShiftHoldTips, &QCheckBox::toggled, this, [this] { Recompute(); });
 
     LabelProfileShiftBalance->setObjectName(QStringLiteral("LabelProfileShiftBalance"));
     LabelProfileShiftBalance->setTextFormat(Qt::PlainText);
@@ -152,7 +191,8 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
         // entered backlash's centre distance.
         const double sum = Curve.Sum;
         const TRoundedShifts shifts = RoundedShifts(Balance->X1, sum, FieldDecimals);
-        UseShifts(shifts.X1, shifts.X2);
+        // The diameters the held tool gives there, so that a run reproduces the curve's point.
+        UseShifts(DesignAtShifts(Input, GetHold(), shifts.X1, shifts.X2));
         // The main window has left results mode and this window with it:
         // say what was put in, and what became of the sum.
         QString text = QStringLiteral("x1 = %1 and x2 = %2 were put into the main window.")
@@ -182,6 +222,7 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     top->addWidget(figureLabel);
     top->addWidget(ComboBoxProfileShiftFigure, 1);
     layout->addLayout(top);
+    layout->addWidget(CheckBoxProfileShiftHoldTips);
     layout->addWidget(ChartProfileShift, 1);
     layout->addWidget(LabelProfileShiftHover);
     layout->addWidget(LabelProfileShiftBalance);
@@ -202,12 +243,22 @@ TShiftFigure TFormProfileShift::GetFigure() const
     return ShiftFigures[static_cast<std::size_t>(std::max(0, ComboBoxProfileShiftFigure->currentIndex()))];
 }
 
+TShiftHold TFormProfileShift::GetHold() const
+{
+    return CheckBoxProfileShiftHoldTips->isChecked() ? TShiftHold::TipDiameters : TShiftHold::Tool;
+}
+
 void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, const TInputSet &input)
 {
     HasResult = result.has_value();
     Input = input;
-    Curve = HasResult ? ProfileShiftCurve(input) : TShiftCurve{};
-    Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+    Recompute();
+}
+
+void TFormProfileShift::Recompute()
+{
+    Curve = HasResult ? ProfileShiftCurve(Input, GetHold()) : TShiftCurve{};
+    Balance = HasResult ? BalanceOnCurve(Curve, GetFigure()) : std::nullopt;
     Redraw();
 }
 
@@ -222,7 +273,8 @@ void TFormProfileShift::Redraw()
     ButtonUseProfileShift->setEnabled(Balance.has_value());
     if (!any) {
         Chart->setTitle(QString());
-        LabelProfileShiftBalance->setText(HasResult ? QStringLiteral("The gears compute at no x1 from %1 to %2.")
+        LabelProfileShiftBalance->setText(HasResult ? QStringLiteral("The gears compute with teeth that are not "
+                                                                     "pointed at no x1 from %1 to %2.")
                                                           .arg(Shift(ShiftFrom), Shift(ShiftTo))
                                                     : QStringLiteral("No results: start a calculation in the main window."));
         return;
@@ -309,7 +361,7 @@ void TFormProfileShift::Redraw()
     const double own = Input.Pinion.RackShiftCoefficient;
     QString designText;
     if (own >= Curve.Low && own <= Curve.High) {
-        const TShiftPoint design = ShiftPointAt(Input, own);
+        const TShiftPoint design = ShiftPointAt(Curve.Held, own);
         auto *line = new QLineSeries;
         line->setName(QStringLiteral("design x1 = %1").arg(Shift(own)));
         if (design.Ok)
@@ -323,6 +375,27 @@ void TFormProfileShift::Redraw()
         line->attachAxis(AxisX);
         line->attachAxis(AxisY);
     }
+    // An end short of the range: a line there, its reason in the legend, and
+    // room beyond it so that the line does not sit on the frame.
+    const QColor limitColour = dark ? QColor(240, 110, 150) : QColor(170, 20, 80);
+    QString endText;
+    double axisLow = Curve.Low, axisHigh = Curve.High;
+    const double room = 0.03 * std::max(Curve.High - Curve.Low, 0.1);
+    for (const auto &[x, end] : {std::pair{Curve.Low, Curve.LowEnd}, std::pair{Curve.High, Curve.HighEnd}}) {
+        if (end == TShiftEnd::Range)
+            continue;
+        (x == Curve.Low ? axisLow : axisHigh) += x == Curve.Low ? -room : room;
+        auto *line = new QLineSeries;
+        line->setName(QStringLiteral("x1 = %1: %2").arg(Shift(x), EndCaption(end)));
+        line->append(x, low);
+        line->append(x, high);
+        line->setPen(QPen(limitColour, 2, Qt::DotLine));
+        Chart->addSeries(line);
+        line->attachAxis(AxisX);
+        line->attachAxis(AxisY);
+        endText += EndSentence(end, x) + QLatin1Char('\n');
+    }
+    designText += endText;
     if (Balance) {
         auto *point = new QScatterSeries;
         point->setName(QStringLiteral("balance x1 = %1").arg(Shift(Balance->X1)));
@@ -346,7 +419,7 @@ void TFormProfileShift::Redraw()
                                                          "= %1 and %2.")
                                               .arg(Shift(Curve.Low), Shift(Curve.High)));
     }
-    RoundTicks(AxisX, Curve.Low, Curve.High, 10);
+    RoundTicks(AxisX, axisLow, axisHigh, 10);
     RoundTicks(AxisY, low, high, 6);
     AxisY->setTitleText(QString::fromUtf8(text.Axis));
     Chart->setTitle(QStringLiteral("%1 over x1, x1 + x2 = %2").arg(QString::fromUtf8(text.Short), Shift(Curve.Sum)));

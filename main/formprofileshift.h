@@ -10,6 +10,7 @@
 #include <optional>
 
 class QChart;
+class QCheckBox;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -26,8 +27,9 @@ class TFormProfileShift : public QWidget
 {
     Q_OBJECT
 public:
-    // useShifts puts x1 and x2 into the main window as if typed.
-    TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts);
+    // useShifts puts the design at the balance point's shifts (x1, x2 and the
+    // entered alternatives, DesignAtShifts) into the main window as if typed.
+    TFormProfileShift(QWidget *owner, std::function<void(const TInputSet &)> useShifts);
 
     // The curve of the input set of a successful run; empty without one.
     void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input);
@@ -35,6 +37,9 @@ public:
     const TShiftCurve &GetCurve() const { return Curve; }
     const std::optional<TShiftBalance> &GetBalance() const { return Balance; }
     TShiftFigure GetFigure() const;
+    // What the curve holds besides the tool's dedendum: the addendum, or the
+    // tip diameters when the check box says so.
+    TShiftHold GetHold() const;
 
     // The curve as CSV: x1, x2, every figure of both gears, the warning codes.
     std::string CurveCsv() const;
@@ -47,6 +52,7 @@ public:
 
     QChartView *ChartProfileShift;
     QComboBox *ComboBoxProfileShiftFigure;
+    QCheckBox *CheckBoxProfileShiftHoldTips;
     QLabel *LabelProfileShiftBalance;
     QLabel *LabelProfileShiftHover;
     QPushButton *ButtonUseProfileShift;
@@ -65,7 +71,9 @@ private:
                 bool (TFormProfileShift::*save)(const QString &, QString &) const);
     bool SaveCsv(const QString &path, QString &error) const;
 
-    std::function<void(double, double)> UseShifts;
+    void Recompute();
+
+    std::function<void(const TInputSet &)> UseShifts;
     TInputSet Input;
     TShiftCurve Curve;
     std::optional<TShiftBalance> Balance;

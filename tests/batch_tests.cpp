@@ -3,6 +3,7 @@
 // line. The program as a whole is checked against stored outputs (batch/).
 
 #include "batch/batchformat.h"
+#include "batch/records.h"
 #include "gear/iso6336.h"
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
@@ -305,8 +306,11 @@ std::string Shortest(double v)
     return text;
 }
 
-// Each point of a sweep is, bit for bit, the record of a data file holding
-// its x1 and x2, with the shifts after the file's name.
+// Each point of a sweep is, bit for bit, the record of the file's pair with
+// its x1 and x2 and the file's basic rack, with the shifts after the file's
+// name: an entered tip or root diameter is turned into the rack's addendum or
+// dedendum at the file's own shifts (worked here from da = d + 2 s (x mn +
+// haP), df = d - 2 s (hfP - x mn)), so that the diameters follow the tool.
 TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
 {
     // A 12-tooth pinion on the example's rack: the sweep crosses undercut.
@@ -339,7 +343,28 @@ TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
 
             const TDataFileParse parse = ParseDataFile(c.Text);
             ASSERT_TRUE(parse.Ok);
-            const TInputSet input = InputSetOf(parse.Items);
+            TInputSet input = InputSetOf(parse.Items);
+            if (c.Cutter) {
+                input.Wheel.NumberOfTeethCutter = 25;
+                input.Wheel.RackShiftCoefficientCutter = 0;
+            }
+            // The diameters of the file's own shifts, also where its tooth root fails.
+            TResultSet own;
+            try {
+                own = Calculate(input);
+            } catch (const TCalculationFailure &failure) {
+                own = failure.Partial;
+            }
+            TInputSet rack = input;
+            for (const auto &[gear, result] : {std::pair{&rack.Pinion, &own.Pinion}, std::pair{&rack.Wheel, &own.Wheel}}) {
+                const double d = result->ReferenceDiameter, s = gear->NumberOfTeeth < 0 ? -1 : 1;
+                const double shift = gear->RackShiftCoefficient * rack.NormalModule;
+                if (gear->Tip == TEntered::First)
+                    gear->Addendum = s * (gear->TipDiameter - d) / 2 - shift;
+                if (gear->Root == TEntered::First)
+                    gear->Deddendum = s * (d - gear->RootDiameter) / 2 + shift;
+                gear->Tip = gear->Root = TEntered::Second;
+            }
             const double sum = input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient;
             for (std::size_t i = 0; i < records.size(); ++i) {
                 TInputSet shifted = input;
@@ -349,8 +374,12 @@ TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
                 // The shifts as the data file holds them.
                 const TInputSet read = InputSetOf(ParseDataFile(file).Items);
                 const double x1 = read.Pinion.RackShiftCoefficient, x2 = read.Wheel.RackShiftCoefficient;
+                TInputSet point = rack;
+                TBatchOutcome pointOutcome;
+                point.Pinion.RackShiftCoefficient = x1;
+                point.Wheel.RackShiftCoefficient = x2;
                 std::string expected;
-                AppendDataFileRecord(c.Name, file, plain, expected);
+                AppendInputRecord(c.Name, point, plain, nullptr, expected, pointOutcome);
                 std::string annotation;
                 switch (format) {
                 case TBatchFormat::Json:

@@ -10,6 +10,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLegendMarker>
@@ -66,6 +67,7 @@ struct TProfileShiftWindow
     QPushButton *ButtonSvgProfileShift = Child<QPushButton>("ButtonSvgProfileShift");
     QPushButton *ButtonPngProfileShift = Child<QPushButton>("ButtonPngProfileShift");
     QPushButton *ButtonCsvProfileShift = Child<QPushButton>("ButtonCsvProfileShift");
+    QCheckBox *CheckBoxProfileShiftHoldTips = Child<QCheckBox>("CheckBoxProfileShiftHoldTips");
 };
 } // namespace
 
@@ -202,12 +204,20 @@ private slots:
         const QString text = Window()->LabelProfileShiftHover->text();
         QVERIFY2(text.startsWith(QStringLiteral("x1 = 0.5")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("x2 = -0.5")), qPrintable(text));
-        // The values are those of a single run at the point's shifts.
         const TShiftPoint *nearest = nullptr;
         for (const TShiftPoint &p : Window()->GetCurve().Points)
             if (nearest == nullptr || std::fabs(p.X1 - 0.5) < std::fabs(nearest->X1 - 0.5))
                 nearest = &p;
-        const TResultSet r = Calculate(WithRackShifts(Form->CurrentInputSet(), nearest->X1, nearest->X2));
+        // The values are those of a single run at the point's shifts with the
+        // tool held: the entered roots 36.411047 and 77.822094 mm are
+        // dedenda of (41.411047 - 36.411047) / 2 = (82.822094 - 77.822094) / 2
+        // = 2.5 mm at x = 0.
+        TInputSet tool = Form->CurrentInputSet();
+        for (TGearInput *gear : {&tool.Pinion, &tool.Wheel}) {
+            gear->Root = TEntered::Second;
+            gear->Deddendum = 2.5;
+        }
+        const TResultSet r = Calculate(WithRackShifts(tool, nearest->X1, nearest->X2));
         const double pinion = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
         QVERIFY2(text.contains(QStringLiteral("pinion %1").arg(pinion, 0, 'f', 5)), qPrintable(text));
     }
@@ -364,19 +374,33 @@ private slots:
 
     // The tip-clearance ranges are shaded and named once in the legend, and
     // they end where the clearances, worked by hand, cross 0.1 mn = 0.2 mm.
-    // With the root diameters entered (36.411047 and 77.822094 mm), addenda
-    // of 2 mm and x1 + x2 = 0 the centre distance stays a = 62.261578 mm, and
-    // a tip follows its gear's shift by 2 x mn = 4 x mm:
-    // pinion tip c1 = 62.261578 - (41.411047 + 4 + 4 x1 + 77.822094) / 2
-    // = 0.645008 - 2 x1, below 0.2 for x1 > 0.222504; the wheel's tip
-    // c2 = 62.261578 - (82.822094 + 4 - 4 x1 + 36.411047) / 2 = 0.645008 + 2 x1,
-    // below 0.2 for x1 < -0.222504.
+    // The example's tip diameters are those of addenda of 2 mm at x = 0,
+    // 45.411047 and 86.822094 mm; its roots are dedenda of 2.5 mm there. With
+    // the tool held (addenda and dedenda) every clearance stays at the
+    // design's 0.645 mm and no range is shaded. With the tip diameters held
+    // (the check box), x1 + x2 = 0 and the centre distance a = 62.261578 mm,
+    // a root follows its gear's shift by 2 x mn = 4 x mm:
+    // c1 = 62.261578 - (45.411047 + 77.822094 - 4 x1) / 2 = 0.645008 + 2 x1,
+    // below 0.2 for x1 < -0.222504; the wheel's tip
+    // c2 = 62.261578 - (86.822094 + 36.411047 + 4 x1) / 2 = 0.645008 - 2 x1,
+    // below 0.2 for x1 > 0.222504.
     void TipClearanceRangesInTheLegend()
     {
         TypeHelicalExample();
+        Click("RadioButtonTipDiameterPinion");
+        Type("EditTipDiameterPinion", QStringLiteral("45.411047"));
+        Click("RadioButtonTipDiameterWheel");
+        Type("EditTipDiameterWheel", QStringLiteral("86.822094"));
         Start();
         Open();
         QChart *chart = Window()->ChartProfileShift->chart();
+        for (QAbstractSeries *series : chart->series())
+            QVERIFY(series->name() != QStringLiteral("tip clearance"));
+        QVERIFY(ActivateWindow());
+        auto *hold = Window()->CheckBoxProfileShiftHoldTips;
+        QCOMPARE(hold->text(), QStringLiteral("Tip diameters as entered (given blanks)"));
+        QTest::mouseClick(hold, Qt::LeftButton, {}, QPoint(6, hold->height() / 2));
+        QVERIFY(hold->isChecked());
         const TShiftCurve &curve = Window()->GetCurve();
         QVERIFY(curve.Points.size() >= 201);
         const double halfStep = 0.5 * (curve.Points[1].X1 - curve.Points[0].X1);
@@ -398,12 +422,15 @@ private slots:
         QVERIFY2(std::fabs(ranges[0].second - -0.222504) <= slack, qPrintable(QString::number(ranges[0].second)));
         QVERIFY2(std::fabs(ranges[1].first - 0.222504) <= slack, qPrintable(QString::number(ranges[1].first)));
         QCOMPARE(ranges[1].second, curve.High);
-        // One visible legend entry names both ranges.
-        int shown = 0;
-        for (QLegendMarker *marker : chart->legend()->markers())
-            if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
-                ++shown;
-        QCOMPARE(shown, 1);
+        // One visible legend entry names both ranges (once the legend is laid out).
+        const auto shown = [&] {
+            int count = 0;
+            for (QLegendMarker *marker : chart->legend()->markers())
+                if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
+                    ++count;
+            return count;
+        };
+        QTRY_COMPARE(shown(), 1);
     }
 };
 
