@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +251,106 @@ private slots:
         const double p = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
         const double w = r.Wheel.ToothFormFactorISO * r.Wheel.StressCorrectionFactor * r.Wheel.HelixAngleFactor / 25;
         QVERIFY(std::fabs(p / w - 1) < 1e-3);
+    }
+
+    // Use these shifts gives the design the curve showed there: where root
+    // (or tip) diameters are entered they stay the alternative and receive
+    // the diameters the held tool gives at the new shifts, so that a run
+    // reproduces the balance. The helical example's roots 36.411047 and
+    // 77.822094 mm are dedenda of 2.5 mm at x = 0 (d = 41.411047 and
+    // 82.822094 mm), so at x they become df = d - 2 (2.5 - 2 x) = the entered
+    // root + 4 x. Its tips, when entered (45.411047 and 86.822094 mm, addenda
+    // of 2 mm), follow the tool likewise (+ 4 x), or stay as they are when
+    // the check box holds them.
+    void UseTheseShiftsKeepsTheTool_data()
+    {
+        QTest::addColumn<bool>("tipsEntered");
+        QTest::addColumn<bool>("holdTips");
+        QTest::newRow("roots entered") << false << false;
+        QTest::newRow("tips and roots entered") << true << false;
+        QTest::newRow("tips and roots entered, tips held") << true << true;
+    }
+    void UseTheseShiftsKeepsTheTool()
+    {
+        QFETCH(bool, tipsEntered);
+        QFETCH(bool, holdTips);
+        TypeHelicalExample();
+        if (tipsEntered)
+            for (const auto &[gear, tip] : {std::pair{"Pinion", "45.411047"}, std::pair{"Wheel", "86.822094"}}) {
+                Click(QByteArray("RadioButtonTipDiameter").append(gear).constData());
+                Type(QByteArray("EditTipDiameter").append(gear).constData(), QString::fromLatin1(tip));
+            }
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        auto *hold = Window()->CheckBoxProfileShiftHoldTips;
+        QVERIFY(!hold->isChecked());
+        const TShiftBalance toolBalance = *Window()->GetBalance();
+        if (holdTips) {
+            QTest::mouseClick(hold, Qt::LeftButton, {}, QPoint(6, hold->height() / 2));
+            QVERIFY(hold->isChecked());
+            // Other blanks, another curve and balance point.
+            QVERIFY(std::fabs(Window()->GetBalance()->X1 - toolBalance.X1) > 0.01);
+        }
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance balance = *Window()->GetBalance();
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        const TInputSet typed = Form->CurrentInputSet();
+        const double x1 = std::round(balance.X1 * 1000) / 1000, x2 = -x1;
+        QCOMPARE(typed.Pinion.RackShiftCoefficient, x1);
+        // The alternatives as the user chose them, the values as the tool cuts
+        // them at the new shifts (to the field's display).
+        QCOMPARE(typed.Pinion.Root, TEntered::First);
+        QCOMPARE(typed.Wheel.Root, TEntered::First);
+        QVERIFY2(std::fabs(typed.Pinion.RootDiameter - (36.411047 + 4 * x1)) < 5e-4,
+                 qPrintable(QString::number(typed.Pinion.RootDiameter, 'g', 17)));
+        QVERIFY2(std::fabs(typed.Wheel.RootDiameter - (77.822094 + 4 * x2)) < 5e-4,
+                 qPrintable(QString::number(typed.Wheel.RootDiameter, 'g', 17)));
+        if (tipsEntered) {
+            QCOMPARE(typed.Pinion.Tip, TEntered::First);
+            QCOMPARE(typed.Wheel.Tip, TEntered::First);
+            const double move = holdTips ? 0 : 4;
+            QVERIFY2(std::fabs(typed.Pinion.TipDiameter - (45.411047 + move * x1)) < 5e-4,
+                     qPrintable(QString::number(typed.Pinion.TipDiameter, 'g', 17)));
+            QVERIFY2(std::fabs(typed.Wheel.TipDiameter - (86.822094 + move * x2)) < 5e-4,
+                     qPrintable(QString::number(typed.Wheel.TipDiameter, 'g', 17)));
+        } else {
+            QCOMPARE(typed.Pinion.Addendum, 2.0);
+            QCOMPARE(typed.Wheel.Addendum, 2.0);
+        }
+        // A run reproduces the curve's point: the dedenda are the tool's, and
+        // the roots are balanced.
+        Start();
+        QVERIFY(Form->GetLastResult());
+        const TResultSet r = *Form->GetLastResult();
+        QVERIFY2(std::fabs(r.Pinion.Deddendum - 2.5) < 5e-4, qPrintable(QString::number(r.Pinion.Deddendum)));
+        QVERIFY2(std::fabs(r.Wheel.Deddendum - 2.5) < 5e-4, qPrintable(QString::number(r.Wheel.Deddendum)));
+        const double p = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
+        const double w = r.Wheel.ToothFormFactorISO * r.Wheel.StressCorrectionFactor * r.Wheel.HelixAngleFactor / 25;
+        QVERIFY2(std::fabs(p / w - 1) < 2e-3, qPrintable(QString::number(p / w - 1)));
+    }
+
+    // Where a tooth is pointed the curve stops: a line at that end, its
+    // reason in the legend and under the chart. The 12-tooth pinion (haP 2,
+    // mn 2, beta 15 deg) is pointed from x1 = 0.908155 (the involute tip
+    // thickness worked by hand).
+    void CurveEndsWhereThePinionIsPointed()
+    {
+        TypeSmallPinion();
+        Start();
+        Open();
+        const TShiftCurve &curve = Window()->GetCurve();
+        QCOMPARE(curve.HighEnd, TShiftEnd::PinionPointed);
+        QVERIFY2(std::fabs(curve.High - 0.908155) < 1e-6, qPrintable(QString::number(curve.High, 'g', 10)));
+        const QString end = QStringLiteral("x1 = %1: pinion tip pointed beyond").arg(curve.High, 0, 'f', 3);
+        QVERIFY2(SeriesNames().contains(end), qPrintable(SeriesNames().join(QLatin1Char('|'))));
+        QVERIFY2(Window()->LabelProfileShiftBalance->text().contains(
+                     QStringLiteral("The curve ends at x1 = %1: beyond it the pinion's teeth are pointed")
+                         .arg(curve.High, 0, 'f', 3)),
+                 qPrintable(Window()->LabelProfileShiftBalance->text()));
+        // The axis leaves room beyond the end, so that its line is seen.
+        auto *axis = qobject_cast<QValueAxis *>(Window()->ChartProfileShift->chart()->axes(Qt::Horizontal).first());
+        QVERIFY(axis->max() > curve.High);
     }
 
     // The rack-cut example with the shifts a data file can hold, four

@@ -477,12 +477,21 @@ TEST(ProfileShift, CurveEndsWhereATipIsPointed)
                 EXPECT_TRUE(balance->X1 >= curve.Low && balance->X1 <= curve.High) << c.Name;
             }
     }
-    // The internal pair: its pinion is pointed from 1.22235 too, and the
-    // wheel's tip does not count however thin.
-    const TShiftCurve internal = ProfileShiftCurve(InternalWheel());
+    // An internal wheel's tip does not count however thin. With haP 5.3 mm
+    // and x1 + x2 = -0.5 its tip thickness at x1 = 0.5 (x2 = -1), by hand:
+    // da = 120 - 2 (-2 + 5.3) = 113.4 mm, half angle (pi / 2 - 2 tan 20 deg)
+    // / 60 - (inv 20 deg - inv acos(db / da)) < 0; the curve goes on there.
+    TInputSet thinWheel = InternalWheel();
+    thinWheel.Wheel.Addendum = 5.3;
+    thinWheel.Wheel.RackShiftCoefficient = -0.5;
+    const double an = 20 * std::numbers::pi / 180, db = 120 * std::cos(an);
+    const auto inv = [](double a) { return std::tan(a) - a; };
+    EXPECT_LT((std::numbers::pi / 2 - 2 * std::tan(an)) / 60 - (inv(an) - inv(std::acos(db / 113.4))), 0);
+    const TShiftCurve internal = ProfileShiftCurve(thinWheel);
     EXPECT_NE(internal.LowEnd, TShiftEnd::WheelPointed);
     EXPECT_NE(internal.HighEnd, TShiftEnd::WheelPointed);
-    EXPECT_LE(internal.High, pinionSpur + 2e-9);
+    EXPECT_GT(internal.High, 0.5);
+    EXPECT_TRUE(ShiftPointAt(internal.Held, 0.5).Ok);
 }
 
 // The undercut range ends at the smallest shift without undercut.
