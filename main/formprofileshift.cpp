@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -153,6 +155,7 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(const TI
     ChartProfileShift->viewport()->setMouseTracking(true);
     ChartProfileShift->viewport()->installEventFilter(this);
     Chart->setAnimationOptions(QChart::NoAnimation);
+    connect(Chart, &QChart::plotAreaChanged, this, [this] { PlaceEndLabels(); });
     Chart->legend()->setAlignment(Qt::AlignBottom);
     Chart->addAxis(AxisX, Qt::AlignBottom);
     Chart->addAxis(AxisY, Qt::AlignLeft);
@@ -265,6 +268,9 @@ void TFormProfileShift::Recompute()
 void TFormProfileShift::Redraw()
 {
     Chart->removeAllSeries();
+    for (const TEndLabel &label : EndLabels)
+        delete label.Box;
+    EndLabels.clear();
     LabelProfileShiftHover->clear();
     const TFigureText &text = FigureTexts[static_cast<std::size_t>(GetFigure())];
     const bool any = HasResult && !Curve.Points.empty();
@@ -386,13 +392,30 @@ void TFormProfileShift::Redraw()
             continue;
         (x == Curve.Low ? axisLow : axisHigh) += x == Curve.Low ? -room : room;
         auto *line = new QLineSeries;
-        line->setName(QStringLiteral("x1 = %1: %2").arg(Shift(x), EndCaption(end)));
+        const QString caption = QStringLiteral("x1 = %1: %2").arg(Shift(x), EndCaption(end));
+        line->setName(caption);
         line->append(x, low);
         line->append(x, high);
         line->setPen(QPen(limitColour, 2, Qt::DotLine));
         Chart->addSeries(line);
         line->attachAxis(AxisX);
         line->attachAxis(AxisY);
+        for (QLegendMarker *marker : Chart->legend()->markers(line))
+            marker->setVisible(false);
+        // On a box of the background, so that it reads over hatching and curves.
+        auto *box = new QGraphicsRectItem(Chart);
+        QColor paper = palette().color(QPalette::Base);
+        paper.setAlpha(230);
+        box->setBrush(paper);
+        box->setPen(QPen(limitColour, 1));
+        box->setZValue(20);
+        auto *label = new QGraphicsSimpleTextItem(caption, box);
+        label->setFont(Chart->legend()->font());
+        label->setBrush(palette().color(QPalette::Text));
+        const QRectF text = label->boundingRect();
+        box->setRect(0, 0, text.width() + 8, text.height() + 4);
+        label->setPos(4, 2);
+        EndLabels.push_back({box, line, x, x == Curve.Low});
         endText += EndSentence(end, x) + QLatin1Char('\n');
     }
     designText += endText;
@@ -422,7 +445,23 @@ void TFormProfileShift::Redraw()
     RoundTicks(AxisX, axisLow, axisHigh, 10);
     RoundTicks(AxisY, low, high, 6);
     AxisY->setTitleText(QString::fromUtf8(text.Axis));
+    PlaceEndLabels();
     Chart->setTitle(QStringLiteral("%1 over x1, x1 + x2 = %2").arg(QString::fromUtf8(text.Short), Shift(Curve.Sum)));
+}
+
+// Inside the plot beside its line, towards the curve: the high end's at the
+// top, the low end's a line lower, so that the two never meet.
+void TFormProfileShift::PlaceEndLabels()
+{
+    const QRectF plot = Chart->plotArea();
+    for (const TEndLabel &label : EndLabels) {
+        const QRectF box = label.Box->rect();
+        const double at = Chart->mapToPosition(QPointF(label.X, 0), label.Line).x();
+        double left = label.Low ? at + 4 : at - 4 - box.width();
+        left = std::clamp(left, plot.left(), std::max(plot.left(), plot.right() - box.width()));
+        const double top = plot.top() + 4 + (label.Low ? box.height() + 4 : 0);
+        label.Box->setPos(left, top);
+    }
 }
 
 void TFormProfileShift::ApplyPalette()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QChart;
 class QCheckBox;
@@ -15,6 +16,8 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QGraphicsRectItem;
+class QLineSeries;
 class QValueAxis;
 
 // The Profile Shift window: the tooth-root figure of pinion and wheel over
@@ -72,6 +75,7 @@ private:
     bool SaveCsv(const QString &path, QString &error) const;
 
     void Recompute();
+    void PlaceEndLabels();
 
     std::function<void(const TInputSet &)> UseShifts;
     TInputSet Input;
@@ -79,6 +83,16 @@ private:
     std::optional<TShiftBalance> Balance;
     bool HasResult = false;
     QChart *Chart;
+    // The reasons at the ends of the curve that are limits, drawn in the plot
+    // beside their lines (the legend has no room for them).
+    struct TEndLabel
+    {
+        QGraphicsRectItem *Box;
+        QLineSeries *Line;
+        double X;
+        bool Low;
+    };
+    std::vector<TEndLabel> EndLabels;
     QValueAxis *AxisX;
     QValueAxis *AxisY;
 };

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLabel>
 #include <QLineSeries>
@@ -344,6 +346,24 @@ private slots:
         QVERIFY2(std::fabs(curve.High - 0.908155) < 1e-6, qPrintable(QString::number(curve.High, 'g', 10)));
         const QString end = QStringLiteral("x1 = %1: pinion tip pointed beyond").arg(curve.High, 0, 'f', 3);
         QVERIFY2(SeriesNames().contains(end), qPrintable(SeriesNames().join(QLatin1Char('|'))));
+        // Written in the plot beside the line, whole, rather than squeezed
+        // into the legend.
+        QChart *chart = Window()->ChartProfileShift->chart();
+        for (QLegendMarker *marker : chart->legend()->markers())
+            if (marker->label() == end)
+                QVERIFY(!marker->isVisible());
+        const QRectF plot = chart->mapRectToScene(chart->plotArea());
+        int written = 0;
+        for (QGraphicsItem *item : chart->scene()->items())
+            if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item); text && text->text() == end) {
+                ++written;
+                const QRectF at = text->sceneBoundingRect();
+                QVERIFY2(plot.contains(at), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(at.left()).arg(at.right())
+                                                           .arg(plot.left()).arg(plot.right())));
+                // Left of the line at the end, which it names.
+                QVERIFY(at.right() <= chart->mapToScene(chart->mapToPosition(QPointF(curve.High, 0))).x());
+            }
+        QCOMPARE(written, 1);
         QVERIFY2(Window()->LabelProfileShiftBalance->text().contains(
                      QStringLiteral("The curve ends at x1 = %1: beyond it the pinion's teeth are pointed")
                          .arg(curve.High, 0, 'f', 3)),
