@@ -1,6 +1,7 @@
 #include "batch/batchformat.h"
 
 #include "batch/records.h"
+#include "gear/profileshift.h"
 #include "gear/warnings.h"
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
@@ -68,10 +69,19 @@ void AppendFileError(std::string_view name, const std::string &error, const TBat
 }
 
 void AppendInputRecord(std::string_view name, const TInputSet &input, const TBatchOptions &options,
-                       const TShiftFields *shift, std::string &out, TBatchOutcome &outcome)
+                       const TShiftFields *shift, std::string &out, TBatchOutcome &outcome, bool refusePointed)
 {
     try {
-        TBatchOutcome computed = AppendComputedRecord(name, input, Calculate(input), options, shift, out);
+        const TResultSet results = Calculate(input);
+        if (refusePointed)
+            if (std::string pointed = PointedTeethError(results); !pointed.empty()) {
+                outcome.Ok = false;
+                outcome.Error = std::move(pointed);
+                AppendRecord(out, {.Name = name, .Error = &outcome.Error, .Results = &results, .Input = &input},
+                             options, shift);
+                return;
+            }
+        TBatchOutcome computed = AppendComputedRecord(name, input, results, options, shift, out);
         outcome.Ok = computed.Ok;
         outcome.Error = std::move(computed.Error);
         outcome.Results = std::move(computed.Results);

@@ -35,6 +35,9 @@ struct TBatchOptions
     // same for pinion and wheel.
     TShiftMode Shift = TShiftMode::None;
     double SweepFrom = 0, SweepTo = 0, SweepStep = 0;
+    // Sweep and balance: each gear's tip diameter held instead of its basic
+    // rack addendum (given blanks); the dedendum is held either way.
+    bool HoldTips = false;
 };
 
 // Told after each whole record a sweep appends, so that the caller can write

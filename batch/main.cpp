@@ -42,7 +42,7 @@ constexpr const char *Program = "kelvo-batch";
 constexpr const char *Usage =
     "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] [--jobs N] FILE...\n"
     "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n"
-    "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--format F] [--cutter Z0 X0] FILE...\n";
+    "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--hold-tips] [--format F] [--cutter Z0 X0] FILE...\n";
 constexpr const char *Help =
     "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
     "Kelvo Calculator window does, and writes them to standard output.\n"
@@ -67,11 +67,19 @@ constexpr const char *Help =
     "                      x1 = FROM + i * STEP up to TO, the wheel's x2 = the\n"
     "                      file's x1 + x2 less x1, both to four decimals as a data\n"
     "                      file holds them; each record is that of a data file\n"
-    "                      holding them, with x1 and x2 after the file's name;\n"
+    "                      holding them and the file's basic rack addendum and\n"
+    "                      dedendum (entered diameters turned into them at the\n"
+    "                      file's own shifts), with x1 and x2 after the file's\n"
+    "                      name; a point at which a tooth is pointed (normal tip\n"
+    "                      thickness not above 0) is an error record;\n"
     "                      FROM and TO within -1 ... 1.5, STEP at least 0.0001\n"
     "  --balance           the record of each file's balance point: the x1 from\n"
-    "                      -1 to 1.5 (x1 + x2 held) at which YF * YS * Ybeta / b\n"
-    "                      is the same for pinion and wheel\n"
+    "                      -1 to 1.5 (x1 + x2 and the tool held, both teeth not\n"
+    "                      pointed) at which YF * YS * Ybeta / b is the same for\n"
+    "                      pinion and wheel\n"
+    "  --hold-tips         with --sweep-shift or --balance: hold the tip\n"
+    "                      diameters of the file's own shifts (given blanks)\n"
+    "                      instead of the rack addendum; roots follow the tool\n"
     "  -j, --jobs N        compute N files at a time (default: one per processor);\n"
     "                      the output is the same, in the order of the FILEs\n"
     "  -h, --help          show this help and exit\n"
@@ -237,6 +245,8 @@ TArguments ParseArguments(int argc, char **argv)
             if (arguments.Options.Shift != TShiftMode::None)
                 UsageError("--sweep-shift and --balance exclude each other, and each is given once");
             SweepArgument(arg == "--sweep-shift" ? std::string_view(argv[++i]) : arg.substr(14), arguments.Options);
+        } else if (arg == "--hold-tips") {
+            arguments.Options.HoldTips = true;
         } else if (arg == "--balance") {
             if (arguments.Options.Shift != TShiftMode::None)
                 UsageError("--sweep-shift and --balance exclude each other, and each is given once");
@@ -270,6 +280,8 @@ TArguments ParseArguments(int argc, char **argv)
     }
     if (arguments.Files.empty())
         UsageError("no FILE given");
+    if (arguments.Options.HoldTips && arguments.Options.Shift == TShiftMode::None)
+        UsageError("--hold-tips holds the tip diameters along --sweep-shift or --balance, and neither was given");
     if (arguments.Options.Shift != TShiftMode::None && (!arguments.SvgFolder.empty() || !arguments.ReportPath.empty()))
         UsageError("--sweep-shift and --balance give records only, not with --svg or --report");
     if (!arguments.ReportPath.empty() && arguments.Files.size() != 1)

@@ -82,8 +82,11 @@ void AppendFileError(std::string_view name, const std::string &error, const TBat
                      std::string &out);
 
 // Computes input and appends its record; the outcome says how it went.
+// refusePointed: a pointed tooth (PointedTeethError) makes it an error record
+// of the results, as for a point of a sweep outside the range of the teeth.
 void AppendInputRecord(std::string_view name, const TInputSet &input, const TBatchOptions &options,
-                       const TShiftFields *shift, std::string &out, TBatchOutcome &outcome);
+                       const TShiftFields *shift, std::string &out, TBatchOutcome &outcome,
+                       bool refusePointed = false);
 
 // The records of a sweep of input's rack shifts (sink told after each), or
 // the record of its balance point, as AppendDataFileRecord describes them;

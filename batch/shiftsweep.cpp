@@ -74,7 +74,8 @@ void AppendSweepRecords(std::string_view name, const TInputSet &input, const TBa
         AppendFileError(name, outcome.Error, options, out);
         return;
     }
-    const double sum = input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient;
+    const TInputSet held = WithToolHeld(input, options.HoldTips ? TShiftHold::TipDiameters : TShiftHold::Tool);
+    const double sum = held.Pinion.RackShiftCoefficient + held.Wheel.RackShiftCoefficient;
     // Each point from the start, so that steps add no rounding error.
     std::string firstError;
     std::size_t failed = 0;
@@ -86,7 +87,7 @@ void AppendSweepRecords(std::string_view name, const TInputSet &input, const TBa
         shifts.X2 = AsInDataFile(sum - shifts.X1);
         const TShiftFields fields{.Point = &shifts};
         TBatchOutcome point;
-        AppendInputRecord(name, WithRackShifts(input, shifts.X1, shifts.X2), options, &fields, out, point);
+        AppendInputRecord(name, WithRackShifts(held, shifts.X1, shifts.X2), options, &fields, out, point, true);
         if (!point.Ok && failed++ == 0)
             firstError = point.Error;
         if (sink != nullptr)
@@ -101,7 +102,9 @@ void AppendSweepRecords(std::string_view name, const TInputSet &input, const TBa
 void AppendBalanceRecord(std::string_view name, const TInputSet &input, const TBatchOptions &options,
                          std::string &out, TBatchOutcome &outcome)
 {
-    const std::optional<TShiftBalance> balance = BalancePoint(input, TShiftFigure::RootStress);
+    const TShiftHold hold = options.HoldTips ? TShiftHold::TipDiameters : TShiftHold::Tool;
+    const TShiftCurve curve = ProfileShiftCurve(input, hold);
+    const std::optional<TShiftBalance> balance = BalanceOnCurve(curve, TShiftFigure::RootStress);
     if (!balance || !std::isfinite(balance->Value)) {
         outcome.Error = "no balance point: pinion and wheel have no x1 from -1 to 1.5 at which both compute "
                         "with the same YF \u00B7 YS \u00B7 Y\u03B2 / b";
@@ -109,5 +112,5 @@ void AppendBalanceRecord(std::string_view name, const TInputSet &input, const TB
         return;
     }
     const TShiftFields fields{.Balance = true, .Point = &*balance};
-    AppendInputRecord(name, WithRackShifts(input, balance->X1, balance->X2), options, &fields, out, outcome);
+    AppendInputRecord(name, WithRackShifts(curve.Held, balance->X1, balance->X2), options, &fields, out, outcome);
 }

@@ -42,7 +42,7 @@ void ProfileShiftCurveAndBalance(benchmark::State &state)
     const TInputSet input = HelicalExample();
     for (auto _ : state) {
         const TShiftCurve curve = ProfileShiftCurve(input);
-        benchmark::DoNotOptimize(BalanceOnCurve(input, curve, TShiftFigure::RootStress));
+        benchmark::DoNotOptimize(BalanceOnCurve(curve, TShiftFigure::RootStress));
     }
 }
 

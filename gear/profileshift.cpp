@@ -1,5 +1,6 @@
 #include "gear/profileshift.h"
 
+#include "gear/details.h"
 #include "gear/warnings.h"
 
 #include <algorithm>
@@ -12,23 +13,31 @@ constexpr double Precision = 1e-9;
 
 double SumOfShifts(const TInputSet &input) { return input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient; }
 
-bool Computes(const TInputSet &input, double sum, double x1)
+// Whether the pair exists at x1: computes, with finite figures and teeth
+// that are not pointed; why not otherwise.
+struct TExistence
 {
-    try {
-        Calculate(WithRackShifts(input, x1, sum - x1));
-        return true;
-    } catch (const TCalculationFailure &) {
-        return false;
-    }
-}
+    bool Exists = false;
+    TShiftEnd Why = TShiftEnd::Fails;
+};
 
-// Bisects between ok (where the gears compute) and failing to Precision;
-// returns the last x found where they compute.
-double EdgeOfComputing(const TInputSet &input, double sum, double ok, double failing)
+TExistence ExistenceAt(const TInputSet &held, double x1);
+
+// Bisects between ok (where the pair exists) and beyond (where it does not)
+// to Precision; returns the last x found where it exists and why it does not
+// just beyond.
+double EdgeOfExistence(const TInputSet &held, double ok, double beyond, TShiftEnd &why)
 {
-    while (std::fabs(failing - ok) > Precision) {
-        const double middle = 0.5 * (ok + failing);
-        (Computes(input, sum, middle) ? ok : failing) = middle;
+    why = ExistenceAt(held, beyond).Why;
+    while (std::fabs(beyond - ok) > Precision) {
+        const double middle = 0.5 * (ok + beyond);
+        const TExistence at = ExistenceAt(held, middle);
+        if (at.Exists) {
+            ok = middle;
+        } else {
+            beyond = middle;
+            why = at.Why;
+        }
     }
     return ok;
 }
@@ -66,9 +75,85 @@ TInputSet WithRackShifts(const TInputSet &input, double x1, double x2)
 
 namespace {
 
+// The result set at the input's shifts, or what a failing calculation knew.
+TResultSet ResultOrPartial(const TInputSet &input)
+{
+    try {
+        return Calculate(input);
+    } catch (const TCalculationFailure &failure) {
+        return failure.Partial;
+    }
+}
+
+bool Known(double value) { return value != UnsetValue && std::isfinite(value); }
+
+} // namespace
+
+TInputSet WithToolHeld(const TInputSet &input, TShiftHold hold)
+{
+    const TResultSet base = ResultOrPartial(input);
+    TInputSet held = input;
+    for (const auto &[gear, result] : {std::pair{&held.Pinion, &base.Pinion}, std::pair{&held.Wheel, &base.Wheel}}) {
+        if (Known(result->Deddendum)) {
+            gear->Root = TEntered::Second;
+            gear->Deddendum = result->Deddendum;
+        }
+        // Given blanks: an entered tip diameter stays as it is.
+        if (hold == TShiftHold::TipDiameters && gear->Tip == TEntered::First)
+            continue;
+        if (Known(result->Addendum)) {
+            gear->Tip = TEntered::Second;
+            gear->Addendum = result->Addendum;
+        }
+    }
+    return held;
+}
+
+TInputSet DesignAtShifts(const TInputSet &input, TShiftHold hold, double x1, double x2)
+{
+    TInputSet design = WithRackShifts(input, x1, x2);
+    TResultSet at;
+    try {
+        at = Calculate(WithRackShifts(WithToolHeld(input, hold), x1, x2));
+    } catch (const TCalculationFailure &) {
+        return design;
+    }
+    for (const auto &[gear, result] : {std::pair{&design.Pinion, &at.Pinion}, std::pair{&design.Wheel, &at.Wheel}}) {
+        (gear->Tip == TEntered::First ? gear->TipDiameter : gear->Addendum) =
+            gear->Tip == TEntered::First ? result->TipDiameter : result->Addendum;
+        (gear->Root == TEntered::First ? gear->RootDiameter : gear->Deddendum) =
+            gear->Root == TEntered::First ? result->RootDiameter : result->Deddendum;
+    }
+    return design;
+}
+
+std::array<bool, 2> PointedTeeth(const TResultSet &result)
+{
+    std::array<bool, 2> pointed{};
+    for (const auto &[i, gear] : {std::pair{0, &result.Pinion}, std::pair{1, &result.Wheel}})
+        // An internal wheel's tip is no tooth tip of this kind.
+        pointed[std::size_t(i)] = gear->NumberOfTeeth > 0 && !(NormalTipThickness(result, *gear) > 0);
+    return pointed;
+}
+
+std::string PointedTeethError(const TResultSet &result)
+{
+    const std::array<bool, 2> pointed = PointedTeeth(result);
+    std::string error;
+    if (!pointed[0] && !pointed[1])
+        return error;
+    for (const TWarning &warning : CheckValidity(result))
+        if (warning.Code == "pointed-tip" && pointed[warning.Gear == "pinion" ? 0 : 1])
+            error += (error.empty() ? "" : " ") + warning.Message;
+    return error;
+}
+
+namespace {
+
 // The figures of both gears at x1, with the warning codes or without (a
-// bisection needs only the figures).
-TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
+// bisection needs only the figures); pointed, when given, says which teeth
+// are pointed there.
+TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings, std::array<bool, 2> *pointed = nullptr)
 {
     TShiftPoint point;
     point.X1 = x1;
@@ -79,6 +164,8 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
     } catch (const TCalculationFailure &) {
         return point;
     }
+    if (pointed != nullptr)
+        *pointed = PointedTeeth(result);
     for (std::size_t i = 0; i < ShiftFigures.size(); ++i) {
         point.Pinion[i] = ShiftFigureOf(result.Pinion, ShiftFigures[i]);
         point.Wheel[i] = ShiftFigureOf(result.Wheel, ShiftFigures[i]);
@@ -94,6 +181,18 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings)
             if (std::strcmp(warning.Code, ShiftWarningCodes[i]) == 0)
                 point.Warnings |= 1u << i;
     return point;
+}
+
+TExistence ExistenceAt(const TInputSet &held, double x1)
+{
+    std::array<bool, 2> pointed{};
+    if (!PointAt(held, x1, false, &pointed).Ok)
+        return {false, TShiftEnd::Fails};
+    if (pointed[0])
+        return {false, TShiftEnd::PinionPointed};
+    if (pointed[1])
+        return {false, TShiftEnd::WheelPointed};
+    return {true, TShiftEnd::Range};
 }
 
 } // namespace
@@ -114,23 +213,30 @@ TRoundedShifts RoundedShifts(double x1, double sum, int decimals)
     return shifts;
 }
 
-TShiftCurve ProfileShiftCurve(const TInputSet &input, int points, double from, double to)
+TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold, int points, double from, double to)
 {
     TShiftCurve curve;
-    curve.Sum = SumOfShifts(input);
+    curve.Held = WithToolHeld(input, hold);
+    curve.Sum = SumOfShifts(curve.Held);
     const int count = std::max(points, 2);
     // Evenly from low to high, the ends exactly.
+    std::vector<bool> exists;
     const auto sample = [&](double low, double high) {
         curve.Points.clear();
         curve.Points.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            curve.Points.push_back(ShiftPointAt(input, i == count - 1 ? high : low + (high - low) * i / (count - 1)));
+        exists.clear();
+        for (int i = 0; i < count; ++i) {
+            const double x1 = i == count - 1 ? high : low + (high - low) * i / (count - 1);
+            std::array<bool, 2> pointed{};
+            curve.Points.push_back(PointAt(curve.Held, x1, true, &pointed));
+            exists.push_back(curve.Points.back().Ok && !pointed[0] && !pointed[1]);
+        }
     };
-    // Usually the gears compute over the whole range: one pass then.
+    // Usually the pair exists over the whole range: one pass then.
     sample(from, to);
     int first = -1, last = -1;
     for (int i = 0; i < count; ++i)
-        if (curve.Points[static_cast<std::size_t>(i)].Ok) {
+        if (exists[static_cast<std::size_t>(i)]) {
             if (first < 0)
                 first = i;
             last = i;
@@ -140,19 +246,20 @@ TShiftCurve ProfileShiftCurve(const TInputSet &input, int points, double from, d
         return curve;
     }
     const auto x = [&](int i) { return curve.Points[static_cast<std::size_t>(i)].X1; };
-    curve.Low = first == 0 ? from : EdgeOfComputing(input, curve.Sum, x(first), x(first - 1));
-    curve.High = last == count - 1 ? to : EdgeOfComputing(input, curve.Sum, x(last), x(last + 1));
+    curve.Low = first == 0 ? from : EdgeOfExistence(curve.Held, x(first), x(first - 1), curve.LowEnd);
+    curve.High = last == count - 1 ? to : EdgeOfExistence(curve.Held, x(last), x(last + 1), curve.HighEnd);
     if (first != 0 || last != count - 1) {
         if (curve.High > curve.Low)
             sample(curve.Low, curve.High);
         else
-            curve.Points = {ShiftPointAt(input, curve.Low)};
+            curve.Points = {ShiftPointAt(curve.Held, curve.Low)};
     }
     return curve;
 }
 
-std::optional<TShiftBalance> BalanceOnCurve(const TInputSet &input, const TShiftCurve &curve, TShiftFigure figure)
+std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigure figure)
 {
+    const TInputSet &input = curve.Held;
     // The change of sign nearest the input's own x1.
     const double own = input.Pinion.RackShiftCoefficient;
     const TShiftPoint *left = nullptr;
@@ -197,7 +304,8 @@ std::optional<TShiftBalance> BalanceOnCurve(const TInputSet &input, const TShift
     return balance;
 }
 
-std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure, double from, double to)
+std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure, TShiftHold hold, double from,
+                                          double to)
 {
-    return BalanceOnCurve(input, ProfileShiftCurve(input, 201, from, to), figure);
+    return BalanceOnCurve(ProfileShiftCurve(input, hold, 201, from, to), figure);
 }

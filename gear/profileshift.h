@@ -1,10 +1,11 @@
 #pragma once
 
 // How the tooth-root figures of pinion and wheel change when the sum of the
-// rack shift coefficients x1 + x2 is split differently, everything else as
-// entered: the curve over x1, the ranges in which a warning fires, and the
-// balance point where neither root is the weak one. Every point is one
-// Calculate of the input set with other shifts. Plain C++, no Qt.
+// rack shift coefficients x1 + x2 is split differently with the same tools:
+// the curve over x1, the ranges in which a warning fires, and the balance
+// point where neither root is the weak one. Every point is one Calculate of
+// the input set with the tool held (see WithToolHeld) and other shifts.
+// Plain C++, no Qt.
 
 #include "gear/calculation.h"
 
@@ -30,6 +31,26 @@ double ShiftFigureOf(const TGearResult &gear, TShiftFigure figure);
 // replaced, nothing else changed.
 TInputSet WithRackShifts(const TInputSet &input, double x1, double x2);
 
+// What stays as the design has it while x changes, besides x1 + x2 and an
+// entered centre distance or backlash. Tool: each gear's basic rack addendum
+// and dedendum, so that both diameters follow the shift (a generated root is
+// made by the tool). TipDiameters: an entered tip diameter stays as entered,
+// for given blanks; the roots still follow the tool.
+enum class TShiftHold : unsigned char { Tool, TipDiameters };
+
+// The input set the curve varies: each gear's dedendum, and its addendum
+// unless hold keeps its entered tip diameter, entered as the calculation at
+// the input's own shifts has them, an entered diameter turned into the rack's
+// value once. Where that calculation fails before a gear's value is known,
+// the value is left as entered.
+TInputSet WithToolHeld(const TInputSet &input, TShiftHold hold);
+
+// The design at shifts x1, x2 of a curve of input, in input's own
+// alternatives: an entered tip or root diameter becomes the one the held tool
+// (or blank) gives there, an entered addendum or dedendum the rack's value.
+// With the shifts only changed when the calculation there fails.
+TInputSet DesignAtShifts(const TInputSet &input, TShiftHold hold, double x1, double x2);
+
 // The warnings whose ranges the curve marks, in this order.
 inline constexpr std::array<const char *, 4> ShiftWarningCodes = {"undercut", "pointed-tip", "interference",
                                                                  "tip-clearance"};
@@ -51,14 +72,33 @@ struct TShiftBalance
     double Value = 0;
 };
 
+// Why the curve ends where it does.
+enum class TShiftEnd : unsigned char {
+    Range,         // at the end of the range asked for
+    Fails,         // beyond it the pair cannot be computed
+    PinionPointed, // beyond it the pinion's normal tip thickness san is not above 0
+    WheelPointed,  // the same of the wheel (an internal wheel's tip does not count)
+};
+
 struct TShiftCurve
 {
     double Sum = 0; // x1 + x2 of the input
-    // The x1 range where both gears compute, within [From, To]; empty curve
-    // when they compute nowhere there.
+    // The input set whose shifts the curve varies (WithToolHeld).
+    TInputSet Held;
+    // The x1 range where both gears compute and both teeth exist (san > 0),
+    // within [From, To]; empty curve when there is no such x1 there.
     double Low = 0, High = 0;
+    TShiftEnd LowEnd = TShiftEnd::Range, HighEnd = TShiftEnd::Range;
     std::vector<TShiftPoint> Points; // evenly spaced from Low to High
 };
+
+// The gears whose teeth are pointed, normal tip thickness san <= 0, in a
+// computed result set: an internal wheel's tip does not count, as for the
+// pointed-tip warning. First the pinion, second the wheel.
+std::array<bool, 2> PointedTeeth(const TResultSet &result);
+// Why there are no teeth at the shifts of a computed result set: the
+// pointed-tip warnings of the pointed gears; empty when neither is pointed.
+std::string PointedTeethError(const TResultSet &result);
 
 inline constexpr double ShiftFrom = RackShiftLow;
 inline constexpr double ShiftTo = RackShiftHigh;
@@ -74,21 +114,24 @@ struct TRoundedShifts
 };
 TRoundedShifts RoundedShifts(double x1, double sum, int decimals);
 
-// The point at one x1, x2 = Sum - x1. Not Ok where a figure of either gear is
-// not a finite number.
+// The point at one x1, x2 = Sum - x1, of the input set as it is (give it a
+// curve's Held). Not Ok where a figure of either gear is not a finite number.
 TShiftPoint ShiftPointAt(const TInputSet &input, double x1);
 
 // `points` points between the smallest and the largest x1 in [from, to] at
-// which both gears compute (found to 1e-9; looked for at the points of the
-// whole range first, so a range narrower than their spacing can be missed).
-TShiftCurve ProfileShiftCurve(const TInputSet &input, int points = 201, double from = ShiftFrom,
-                              double to = ShiftTo);
+// which both gears compute and both teeth exist, the tool held as hold says
+// (ends found to 1e-9; looked for at the points of the whole range first, so
+// a range narrower than their spacing can be missed).
+TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold = TShiftHold::Tool, int points = 201,
+                              double from = ShiftFrom, double to = ShiftTo);
 
-// The balance point of one figure on a curve of the input: the crossing of
-// pinion and wheel nearest the input's own x1, refined by bisection on the
-// calculation to 1e-9 in x1; nothing when the curves do not cross.
-std::optional<TShiftBalance> BalanceOnCurve(const TInputSet &input, const TShiftCurve &curve, TShiftFigure figure);
+// The balance point of one figure on a curve: the crossing of pinion and
+// wheel nearest the design's own x1, refined by bisection on the calculation
+// to 1e-9 in x1 (inside the curve's range); nothing when the curves do not
+// cross.
+std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigure figure);
 
 // The balance point of one figure on the curve over [from, to].
-std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure, double from = ShiftFrom,
+std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure,
+                                          TShiftHold hold = TShiftHold::Tool, double from = ShiftFrom,
                                           double to = ShiftTo);

@@ -72,9 +72,11 @@ public:
     // The last run's results; nothing before a run, after a failed one or New.
     const std::optional<TResultSet> &GetLastResult() const { return LastResult; }
     bool IsModified() const { return Modified; }
-    // Puts rack shift coefficients into the pinion's and the wheel's fields as
-    // if typed there, leaving results mode first.
-    void UseRackShifts(double x1, double x2);
+    // Puts a design's rack shift coefficients into the pinion's and the
+    // wheel's fields as if typed there, leaving results mode first, and the
+    // values of its entered tip and root alternatives that differ from the
+    // last run's (a held tool gives other diameters at other shifts).
+    void UseRackShifts(const TInputSet &design);
 
     // Field states: red (to be entered), black (entered), teal (computed or
     // not required), carried by a label, radio button or check box. StateOf

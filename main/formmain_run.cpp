@@ -21,6 +21,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <utility>
+#include <vector>
+
 using namespace FormMainParts;
 
 QString TFormMain::FormatValue(double value) { return ShownNumber(value, QLocale()); }
@@ -202,19 +205,41 @@ void TFormMain::ProfileShiftMainClick()
         return;
     if (!FormProfileShift)
         FormProfileShift =
-            module->NewProfileShiftWindow(this, [this](double x1, double x2) { UseRackShifts(x1, x2); });
+            module->NewProfileShiftWindow(this, [this](const TInputSet &design) { UseRackShifts(design); });
     module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
     FormProfileShift->show();
     FormProfileShift->raise();
     FormProfileShift->activateWindow();
 }
 
-void TFormMain::UseRackShifts(double x1, double x2)
+void TFormMain::UseRackShifts(const TInputSet &design)
 {
+    const TInputSet before = LastInput;
     if (ButtonStartCalculations->text() != StartCaption)
         ReEdit();
-    for (const auto &[edit, value] :
-         {std::pair{EditRackShiftCoefficientPinion, x1}, std::pair{EditRackShiftCoefficientWheel, x2}}) {
+    std::vector<std::pair<QLineEdit *, double>> values = {
+        {EditRackShiftCoefficientPinion, design.Pinion.RackShiftCoefficient},
+        {EditRackShiftCoefficientWheel, design.Wheel.RackShiftCoefficient}};
+    struct TAlternatives
+    {
+        const TGearInput &Design, &Before;
+        QLineEdit *TipDiameter, *Addendum, *RootDiameter, *Deddendum;
+    };
+    for (const TAlternatives &gear :
+         {TAlternatives{design.Pinion, before.Pinion, EditTipDiameterPinion, EditAddendumPinion,
+                        EditRootDiameterPinion, EditDeddendumPinion},
+          TAlternatives{design.Wheel, before.Wheel, EditTipDiameterWheel, EditAddendumWheel, EditRootDiameterWheel,
+                        EditDeddendumWheel}}) {
+        const bool tipDiameter = gear.Design.Tip == TEntered::First;
+        const double tip = tipDiameter ? gear.Design.TipDiameter : gear.Design.Addendum;
+        if (tip != (tipDiameter ? gear.Before.TipDiameter : gear.Before.Addendum))
+            values.emplace_back(tipDiameter ? gear.TipDiameter : gear.Addendum, tip);
+        const bool rootDiameter = gear.Design.Root == TEntered::First;
+        const double root = rootDiameter ? gear.Design.RootDiameter : gear.Design.Deddendum;
+        if (root != (rootDiameter ? gear.Before.RootDiameter : gear.Before.Deddendum))
+            values.emplace_back(rootDiameter ? gear.RootDiameter : gear.Deddendum, root);
+    }
+    for (const auto &[edit, value] : values) {
         // The text a user would type: the value as the field shows it.
         edit->setText(FormatValue(value));
         edit->setModified(true);

@@ -8,8 +8,11 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -55,6 +58,38 @@ constexpr std::array<const char *, 4> WarningCaptions = {"undercut", "pointed ti
 
 QString Shift(double x) { return FixedNumber(x, 3, QLocale()); }
 
+// Why the curve stops at an end short of the range: in the legend, and in full.
+QString EndCaption(TShiftEnd end)
+{
+    switch (end) {
+    case TShiftEnd::Range:
+        break;
+    case TShiftEnd::Fails:
+        return QStringLiteral("not computable beyond");
+    case TShiftEnd::PinionPointed:
+        return QStringLiteral("pinion tip pointed beyond");
+    case TShiftEnd::WheelPointed:
+        return QStringLiteral("wheel tip pointed beyond");
+    }
+    return QString();
+}
+
+QString EndSentence(TShiftEnd end, double x1)
+{
+    switch (end) {
+    case TShiftEnd::Range:
+        break;
+    case TShiftEnd::Fails:
+        return QStringLiteral("The curve ends at x1 = %1: beyond it the pair cannot be computed.").arg(Shift(x1));
+    case TShiftEnd::PinionPointed:
+    case TShiftEnd::WheelPointed:
+        return QStringLiteral("The curve ends at x1 = %1: beyond it the %2's teeth are pointed (normal tip thickness "
+                              "san \u2264 0).")
+            .arg(Shift(x1), end == TShiftEnd::PinionPointed ? QStringLiteral("pinion") : QStringLiteral("wheel"));
+    }
+    return QString();
+}
+
 // The decimals the main window's fields hold what is typed into them.
 constexpr int FieldDecimals = 3;
 
@@ -98,8 +133,9 @@ void RoundTicks(QValueAxis *axis, double low, double high, int count)
 
 } // namespace
 
-TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts)
+TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(const TInputSet &)> useShifts)
     : QWidget(owner, Qt::Window), ChartProfileShift(new QChartView(this)), ComboBoxProfileShiftFigure(new QComboBox(this)),
+      CheckBoxProfileShiftHoldTips(new QCheckBox(QStringLiteral("Tip diameters as entered (given blanks)"), this)),
       LabelProfileShiftBalance(new QLabel(this)), LabelProfileShiftHover(new QLabel(this)),
       ButtonUseProfileShift(new QPushButton(QStringLiteral("&Use these shifts"), this)),
       ButtonSvgProfileShift(new QPushButton(QStringLiteral("Save as &SVG..."), this)),
@@ -119,6 +155,7 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     ChartProfileShift->viewport()->setMouseTracking(true);
     ChartProfileShift->viewport()->installEventFilter(this);
     Chart->setAnimationOptions(QChart::NoAnimation);
+    connect(Chart, &QChart::plotAreaChanged, this, [this] { PlaceEndLabels(); });
     Chart->legend()->setAlignment(Qt::AlignBottom);
     Chart->addAxis(AxisX, Qt::AlignBottom);
     Chart->addAxis(AxisY, Qt::AlignLeft);
@@ -130,9 +167,14 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     auto *figureLabel = new QLabel(QStringLiteral("&Figure:"), this);
     figureLabel->setBuddy(ComboBoxProfileShiftFigure);
     connect(ComboBoxProfileShiftFigure, &QComboBox::currentIndexChanged, this, [this] {
-        Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+        Balance = HasResult ? BalanceOnCurve(Curve, GetFigure()) : std::nullopt;
         Redraw();
     });
+    CheckBoxProfileShiftHoldTips->setObjectName(QStringLiteral("CheckBoxProfileShiftHoldTips"));
+    CheckBoxProfileShiftHoldTips->setToolTip(
+        QStringLiteral("Holds the tip diameters of the design along the curve instead of the basic rack's addendum; "
+                       "the root diameters follow the tool either way"));
+    connect(CheckBoxProfileShiftHoldTips, &QCheckBox::toggled, this, [this] { Recompute(); });
 
     LabelProfileShiftBalance->setObjectName(QStringLiteral("LabelProfileShiftBalance"));
     LabelProfileShiftBalance->setTextFormat(Qt::PlainText);
@@ -152,7 +194,8 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
         // entered backlash's centre distance.
         const double sum = Curve.Sum;
         const TRoundedShifts shifts = RoundedShifts(Balance->X1, sum, FieldDecimals);
-        UseShifts(shifts.X1, shifts.X2);
+        // The diameters the held tool gives there, so that a run reproduces the curve's point.
+        UseShifts(DesignAtShifts(Input, GetHold(), shifts.X1, shifts.X2));
         // The main window has left results mode and this window with it:
         // say what was put in, and what became of the sum.
         QString text = QStringLiteral("x1 = %1 and x2 = %2 were put into the main window.")
@@ -182,6 +225,7 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(double, 
     top->addWidget(figureLabel);
     top->addWidget(ComboBoxProfileShiftFigure, 1);
     layout->addLayout(top);
+    layout->addWidget(CheckBoxProfileShiftHoldTips);
     layout->addWidget(ChartProfileShift, 1);
     layout->addWidget(LabelProfileShiftHover);
     layout->addWidget(LabelProfileShiftBalance);
@@ -202,18 +246,31 @@ TShiftFigure TFormProfileShift::GetFigure() const
     return ShiftFigures[static_cast<std::size_t>(std::max(0, ComboBoxProfileShiftFigure->currentIndex()))];
 }
 
+TShiftHold TFormProfileShift::GetHold() const
+{
+    return CheckBoxProfileShiftHoldTips->isChecked() ? TShiftHold::TipDiameters : TShiftHold::Tool;
+}
+
 void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, const TInputSet &input)
 {
     HasResult = result.has_value();
     Input = input;
-    Curve = HasResult ? ProfileShiftCurve(input) : TShiftCurve{};
-    Balance = HasResult ? BalanceOnCurve(Input, Curve, GetFigure()) : std::nullopt;
+    Recompute();
+}
+
+void TFormProfileShift::Recompute()
+{
+    Curve = HasResult ? ProfileShiftCurve(Input, GetHold()) : TShiftCurve{};
+    Balance = HasResult ? BalanceOnCurve(Curve, GetFigure()) : std::nullopt;
     Redraw();
 }
 
 void TFormProfileShift::Redraw()
 {
     Chart->removeAllSeries();
+    for (const TEndLabel &label : EndLabels)
+        delete label.Box;
+    EndLabels.clear();
     LabelProfileShiftHover->clear();
     const TFigureText &text = FigureTexts[static_cast<std::size_t>(GetFigure())];
     const bool any = HasResult && !Curve.Points.empty();
@@ -222,7 +279,8 @@ void TFormProfileShift::Redraw()
     ButtonUseProfileShift->setEnabled(Balance.has_value());
     if (!any) {
         Chart->setTitle(QString());
-        LabelProfileShiftBalance->setText(HasResult ? QStringLiteral("The gears compute at no x1 from %1 to %2.")
+        LabelProfileShiftBalance->setText(HasResult ? QStringLiteral("The gears compute with teeth that are not "
+                                                                     "pointed at no x1 from %1 to %2.")
                                                           .arg(Shift(ShiftFrom), Shift(ShiftTo))
                                                     : QStringLiteral("No results: start a calculation in the main window."));
         return;
@@ -309,7 +367,7 @@ void TFormProfileShift::Redraw()
     const double own = Input.Pinion.RackShiftCoefficient;
     QString designText;
     if (own >= Curve.Low && own <= Curve.High) {
-        const TShiftPoint design = ShiftPointAt(Input, own);
+        const TShiftPoint design = ShiftPointAt(Curve.Held, own);
         auto *line = new QLineSeries;
         line->setName(QStringLiteral("design x1 = %1").arg(Shift(own)));
         if (design.Ok)
@@ -323,6 +381,44 @@ void TFormProfileShift::Redraw()
         line->attachAxis(AxisX);
         line->attachAxis(AxisY);
     }
+    // An end short of the range: a line there, its reason in the legend, and
+    // room beyond it so that the line does not sit on the frame.
+    const QColor limitColour = dark ? QColor(240, 110, 150) : QColor(170, 20, 80);
+    QString endText;
+    double axisLow = Curve.Low, axisHigh = Curve.High;
+    const double room = 0.03 * std::max(Curve.High - Curve.Low, 0.1);
+    for (const auto &[x, end] : {std::pair{Curve.Low, Curve.LowEnd}, std::pair{Curve.High, Curve.HighEnd}}) {
+        if (end == TShiftEnd::Range)
+            continue;
+        (x == Curve.Low ? axisLow : axisHigh) += x == Curve.Low ? -room : room;
+        auto *line = new QLineSeries;
+        const QString caption = QStringLiteral("x1 = %1: %2").arg(Shift(x), EndCaption(end));
+        line->setName(caption);
+        line->append(x, low);
+        line->append(x, high);
+        line->setPen(QPen(limitColour, 2, Qt::DotLine));
+        Chart->addSeries(line);
+        line->attachAxis(AxisX);
+        line->attachAxis(AxisY);
+        for (QLegendMarker *marker : Chart->legend()->markers(line))
+            marker->setVisible(false);
+        // On a box of the background, so that it reads over hatching and curves.
+        auto *box = new QGraphicsRectItem(Chart);
+        QColor paper = palette().color(QPalette::Base);
+        paper.setAlpha(230);
+        box->setBrush(paper);
+        box->setPen(QPen(limitColour, 1));
+        box->setZValue(20);
+        auto *label = new QGraphicsSimpleTextItem(caption, box);
+        label->setFont(Chart->legend()->font());
+        label->setBrush(palette().color(QPalette::Text));
+        const QRectF text = label->boundingRect();
+        box->setRect(0, 0, text.width() + 8, text.height() + 4);
+        label->setPos(4, 2);
+        EndLabels.push_back({box, line, x, x == Curve.Low});
+        endText += EndSentence(end, x) + QLatin1Char('\n');
+    }
+    designText += endText;
     if (Balance) {
         auto *point = new QScatterSeries;
         point->setName(QStringLiteral("balance x1 = %1").arg(Shift(Balance->X1)));
@@ -346,10 +442,26 @@ void TFormProfileShift::Redraw()
                                                          "= %1 and %2.")
                                               .arg(Shift(Curve.Low), Shift(Curve.High)));
     }
-    RoundTicks(AxisX, Curve.Low, Curve.High, 10);
+    RoundTicks(AxisX, axisLow, axisHigh, 10);
     RoundTicks(AxisY, low, high, 6);
     AxisY->setTitleText(QString::fromUtf8(text.Axis));
+    PlaceEndLabels();
     Chart->setTitle(QStringLiteral("%1 over x1, x1 + x2 = %2").arg(QString::fromUtf8(text.Short), Shift(Curve.Sum)));
+}
+
+// Inside the plot beside its line, towards the curve: the high end's at the
+// top, the low end's a line lower, so that the two never meet.
+void TFormProfileShift::PlaceEndLabels()
+{
+    const QRectF plot = Chart->plotArea();
+    for (const TEndLabel &label : EndLabels) {
+        const QRectF box = label.Box->rect();
+        const double at = Chart->mapToPosition(QPointF(label.X, 0), label.Line).x();
+        double left = label.Low ? at + 4 : at - 4 - box.width();
+        left = std::clamp(left, plot.left(), std::max(plot.left(), plot.right() - box.width()));
+        const double top = plot.top() + 4 + (label.Low ? box.height() + 4 : 0);
+        label.Box->setPos(left, top);
+    }
 }
 
 void TFormProfileShift::ApplyPalette()

@@ -8,12 +8,16 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QChart;
+class QCheckBox;
 class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QGraphicsRectItem;
+class QLineSeries;
 class QValueAxis;
 
 // The Profile Shift window: the tooth-root figure of pinion and wheel over
@@ -26,8 +30,9 @@ class TFormProfileShift : public QWidget
 {
     Q_OBJECT
 public:
-    // useShifts puts x1 and x2 into the main window as if typed.
-    TFormProfileShift(QWidget *owner, std::function<void(double, double)> useShifts);
+    // useShifts puts the design at the balance point's shifts (x1, x2 and the
+    // entered alternatives, DesignAtShifts) into the main window as if typed.
+    TFormProfileShift(QWidget *owner, std::function<void(const TInputSet &)> useShifts);
 
     // The curve of the input set of a successful run; empty without one.
     void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input);
@@ -35,6 +40,9 @@ public:
     const TShiftCurve &GetCurve() const { return Curve; }
     const std::optional<TShiftBalance> &GetBalance() const { return Balance; }
     TShiftFigure GetFigure() const;
+    // What the curve holds besides the tool's dedendum: the addendum, or the
+    // tip diameters when the check box says so.
+    TShiftHold GetHold() const;
 
     // The curve as CSV: x1, x2, every figure of both gears, the warning codes.
     std::string CurveCsv() const;
@@ -47,6 +55,7 @@ public:
 
     QChartView *ChartProfileShift;
     QComboBox *ComboBoxProfileShiftFigure;
+    QCheckBox *CheckBoxProfileShiftHoldTips;
     QLabel *LabelProfileShiftBalance;
     QLabel *LabelProfileShiftHover;
     QPushButton *ButtonUseProfileShift;
@@ -65,12 +74,25 @@ private:
                 bool (TFormProfileShift::*save)(const QString &, QString &) const);
     bool SaveCsv(const QString &path, QString &error) const;
 
-    std::function<void(double, double)> UseShifts;
+    void Recompute();
+    void PlaceEndLabels();
+
+    std::function<void(const TInputSet &)> UseShifts;
     TInputSet Input;
     TShiftCurve Curve;
     std::optional<TShiftBalance> Balance;
     bool HasResult = false;
     QChart *Chart;
+    // The reasons at the ends of the curve that are limits, drawn in the plot
+    // beside their lines (the legend has no room for them).
+    struct TEndLabel
+    {
+        QGraphicsRectItem *Box;
+        QLineSeries *Line;
+        double X;
+        bool Low;
+    };
+    std::vector<TEndLabel> EndLabels;
     QValueAxis *AxisX;
     QValueAxis *AxisY;
 };

@@ -30,8 +30,10 @@ public:
     virtual ~TOnDemand() = default;
 
     // The Profile Shift window (object name FormProfileShift), a window of
-    // owner; useShifts puts x1 and x2 into the main window as if typed.
-    virtual QWidget *NewProfileShiftWindow(QWidget *owner, std::function<void(double, double)> useShifts) const = 0;
+    // owner; useShifts puts a design's rack shifts and the values of its
+    // entered alternatives (DesignAtShifts) into the main window as if typed.
+    virtual QWidget *NewProfileShiftWindow(QWidget *owner,
+                                           std::function<void(const TInputSet &)> useShifts) const = 0;
     // Shows in such a window the curve of the input set of a successful run; empty without one.
     virtual void ShowProfileShiftResult(QWidget *window, const std::optional<TResultSet> &result,
                                         const TInputSet &input) const = 0;
@@ -55,7 +57,7 @@ public:
 
 // The last part changes with the interface, so that a plugin of an older
 // build is refused by name rather than called through a different table.
-#define KelvoOnDemandInterface "org.kelvo-calculator.OnDemand/2"
+#define KelvoOnDemandInterface "org.kelvo-calculator.OnDemand/3"
 Q_DECLARE_INTERFACE(TOnDemand, KelvoOnDemandInterface)
 
 // The plugin, loaded on the first call and kept to the end of the process;

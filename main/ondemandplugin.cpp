@@ -30,7 +30,7 @@ class TOnDemandPlugin : public QObject, public TOnDemand
     Q_INTERFACES(TOnDemand)
 
 public:
-    QWidget *NewProfileShiftWindow(QWidget *owner, std::function<void(double, double)> useShifts) const override
+    QWidget *NewProfileShiftWindow(QWidget *owner, std::function<void(const TInputSet &)> useShifts) const override
     {
         return new TFormProfileShift(owner, std::move(useShifts));
     }

@@ -3,6 +3,7 @@
 // line. The program as a whole is checked against stored outputs (batch/).
 
 #include "batch/batchformat.h"
+#include "batch/records.h"
 #include "gear/iso6336.h"
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -305,8 +307,11 @@ std::string Shortest(double v)
     return text;
 }
 
-// Each point of a sweep is, bit for bit, the record of a data file holding
-// its x1 and x2, with the shifts after the file's name.
+// Each point of a sweep is, bit for bit, the record of the file's pair with
+// its x1 and x2 and the file's basic rack, with the shifts after the file's
+// name: an entered tip or root diameter is turned into the rack's addendum or
+// dedendum at the file's own shifts (worked here from da = d + 2 s (x mn +
+// haP), df = d - 2 s (hfP - x mn)), so that the diameters follow the tool.
 TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
 {
     // A 12-tooth pinion on the example's rack: the sweep crosses undercut.
@@ -339,7 +344,28 @@ TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
 
             const TDataFileParse parse = ParseDataFile(c.Text);
             ASSERT_TRUE(parse.Ok);
-            const TInputSet input = InputSetOf(parse.Items);
+            TInputSet input = InputSetOf(parse.Items);
+            if (c.Cutter) {
+                input.Wheel.NumberOfTeethCutter = 25;
+                input.Wheel.RackShiftCoefficientCutter = 0;
+            }
+            // The diameters of the file's own shifts, also where its tooth root fails.
+            TResultSet own;
+            try {
+                own = Calculate(input);
+            } catch (const TCalculationFailure &failure) {
+                own = failure.Partial;
+            }
+            TInputSet rack = input;
+            for (const auto &[gear, result] : {std::pair{&rack.Pinion, &own.Pinion}, std::pair{&rack.Wheel, &own.Wheel}}) {
+                const double d = result->ReferenceDiameter, s = gear->NumberOfTeeth < 0 ? -1 : 1;
+                const double shift = gear->RackShiftCoefficient * rack.NormalModule;
+                if (gear->Tip == TEntered::First)
+                    gear->Addendum = s * (gear->TipDiameter - d) / 2 - shift;
+                if (gear->Root == TEntered::First)
+                    gear->Deddendum = s * (d - gear->RootDiameter) / 2 + shift;
+                gear->Tip = gear->Root = TEntered::Second;
+            }
             const double sum = input.Pinion.RackShiftCoefficient + input.Wheel.RackShiftCoefficient;
             for (std::size_t i = 0; i < records.size(); ++i) {
                 TInputSet shifted = input;
@@ -349,8 +375,12 @@ TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
                 // The shifts as the data file holds them.
                 const TInputSet read = InputSetOf(ParseDataFile(file).Items);
                 const double x1 = read.Pinion.RackShiftCoefficient, x2 = read.Wheel.RackShiftCoefficient;
+                TInputSet point = rack;
+                TBatchOutcome pointOutcome;
+                point.Pinion.RackShiftCoefficient = x1;
+                point.Wheel.RackShiftCoefficient = x2;
                 std::string expected;
-                AppendDataFileRecord(c.Name, file, plain, expected);
+                AppendInputRecord(c.Name, point, plain, nullptr, expected, pointOutcome);
                 std::string annotation;
                 switch (format) {
                 case TBatchFormat::Json:
@@ -369,6 +399,53 @@ TEST(BatchShifts, SweepRecordsAreThoseOfDataFilesHoldingTheShifts)
                 EXPECT_EQ(records[i], expected) << c.Name << " point " << i;
             }
         }
+}
+
+// A sweep's points past the shift at which a tooth is pointed are error
+// records naming it and its normal tip thickness, with the results computed
+// there; the points before are computed. Spur z 20 / 40, mn 2, haP 2 mm: the
+// pinion's san, from the involute tooth thickness at the tip, sat = da (pi /
+// 2z + 2 x tan an / z + inv an - inv aa), da = 40 + 4 x + 4, is 0 at x1 =
+// 1.2223.
+TEST(BatchShifts, PointsWithAPointedToothAreErrors)
+{
+    const std::string spur = "    2.0000    20.0000     0.0000\n"
+                             "    0.7600     0.7600     0.0000     0.0000\n"
+                             "   20.0000     0.0000    20.0000\n"
+                             " 9999.9990     2.0000  9999.9990     2.5000\n"
+                             "   40.0000     0.0000    20.0000\n"
+                             " 9999.9990     2.0000  9999.9990     2.5000\n"
+                             "   60.0000  9999.9990  9999.9990\n";
+    const auto san = [](double x) {
+        const double an = 20 * std::acos(-1.0) / 180, db = 40 * std::cos(an), da = 44 + 4 * x;
+        const auto inv = [](double a) { return std::tan(a) - a; };
+        return da * (std::acos(-1.0) / 40 + 2 * x * std::tan(an) / 20 + inv(an) - inv(std::acos(db / da)));
+    };
+    TBatchOptions options;
+    options.Format = TBatchFormat::Json;
+    options.Shift = TShiftMode::Sweep;
+    options.SweepFrom = 1.15;
+    options.SweepTo = 1.35;
+    options.SweepStep = 0.1;
+    std::string out;
+    const TBatchOutcome outcome = AppendDataFileRecord("spur.dat", spur, options, out);
+    EXPECT_FALSE(outcome.Ok);
+    const std::vector<std::string> records = Records(out, TBatchFormat::Json);
+    ASSERT_EQ(records.size(), 3u) << out;
+    const double shifts[] = {1.15, 1.25, 1.35};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double x1 = shifts[i];
+        const bool pointed = san(x1) <= 0;
+        EXPECT_EQ(pointed, x1 > 1.2223) << x1;
+        EXPECT_NE(records[i].find(pointed ? "\"ok\":false" : "\"ok\":true"), std::string::npos) << records[i];
+        char text[128];
+        std::snprintf(text, sizeof text, "The teeth of the pinion are pointed: the normal tip thickness san = %.3f mm",
+                      san(x1));
+        EXPECT_EQ(records[i].find(text) != std::string::npos, pointed) << text << "\n" << records[i].substr(0, 300);
+        // The results computed there come with the error.
+        EXPECT_EQ(records[i].find("\"TipToothThickness\":null"), std::string::npos) << x1;
+    }
+    EXPECT_NE(outcome.Error.find("at 2 points of the sweep"), std::string::npos) << outcome.Error;
 }
 
 // The header names the shifts; a file that cannot be read keeps the columns.

@@ -10,14 +10,18 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +70,7 @@ struct TProfileShiftWindow
     QPushButton *ButtonSvgProfileShift = Child<QPushButton>("ButtonSvgProfileShift");
     QPushButton *ButtonPngProfileShift = Child<QPushButton>("ButtonPngProfileShift");
     QPushButton *ButtonCsvProfileShift = Child<QPushButton>("ButtonCsvProfileShift");
+    QCheckBox *CheckBoxProfileShiftHoldTips = Child<QCheckBox>("CheckBoxProfileShiftHoldTips");
 };
 } // namespace
 
@@ -202,12 +207,20 @@ private slots:
         const QString text = Window()->LabelProfileShiftHover->text();
         QVERIFY2(text.startsWith(QStringLiteral("x1 = 0.5")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("x2 = -0.5")), qPrintable(text));
-        // The values are those of a single run at the point's shifts.
         const TShiftPoint *nearest = nullptr;
         for (const TShiftPoint &p : Window()->GetCurve().Points)
             if (nearest == nullptr || std::fabs(p.X1 - 0.5) < std::fabs(nearest->X1 - 0.5))
                 nearest = &p;
-        const TResultSet r = Calculate(WithRackShifts(Form->CurrentInputSet(), nearest->X1, nearest->X2));
+        // The values are those of a single run at the point's shifts with the
+        // tool held: the entered roots 36.411047 and 77.822094 mm are
+        // dedenda of (41.411047 - 36.411047) / 2 = (82.822094 - 77.822094) / 2
+        // = 2.5 mm at x = 0.
+        TInputSet tool = Form->CurrentInputSet();
+        for (TGearInput *gear : {&tool.Pinion, &tool.Wheel}) {
+            gear->Root = TEntered::Second;
+            gear->Deddendum = 2.5;
+        }
+        const TResultSet r = Calculate(WithRackShifts(tool, nearest->X1, nearest->X2));
         const double pinion = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
         QVERIFY2(text.contains(QStringLiteral("pinion %1").arg(pinion, 0, 'f', 5)), qPrintable(text));
     }
@@ -240,6 +253,124 @@ private slots:
         const double p = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
         const double w = r.Wheel.ToothFormFactorISO * r.Wheel.StressCorrectionFactor * r.Wheel.HelixAngleFactor / 25;
         QVERIFY(std::fabs(p / w - 1) < 1e-3);
+    }
+
+    // Use these shifts gives the design the curve showed there: where root
+    // (or tip) diameters are entered they stay the alternative and receive
+    // the diameters the held tool gives at the new shifts, so that a run
+    // reproduces the balance. The helical example's roots 36.411047 and
+    // 77.822094 mm are dedenda of 2.5 mm at x = 0 (d = 41.411047 and
+    // 82.822094 mm), so at x they become df = d - 2 (2.5 - 2 x) = the entered
+    // root + 4 x. Its tips, when entered (45.411047 and 86.822094 mm, addenda
+    // of 2 mm), follow the tool likewise (+ 4 x), or stay as they are when
+    // the check box holds them.
+    void UseTheseShiftsKeepsTheTool_data()
+    {
+        QTest::addColumn<bool>("tipsEntered");
+        QTest::addColumn<bool>("holdTips");
+        QTest::newRow("roots entered") << false << false;
+        QTest::newRow("tips and roots entered") << true << false;
+        QTest::newRow("tips and roots entered, tips held") << true << true;
+    }
+    void UseTheseShiftsKeepsTheTool()
+    {
+        QFETCH(bool, tipsEntered);
+        QFETCH(bool, holdTips);
+        TypeHelicalExample();
+        if (tipsEntered)
+            for (const auto &[gear, tip] : {std::pair{"Pinion", "45.411047"}, std::pair{"Wheel", "86.822094"}}) {
+                Click(QByteArray("RadioButtonTipDiameter").append(gear).constData());
+                Type(QByteArray("EditTipDiameter").append(gear).constData(), QString::fromLatin1(tip));
+            }
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        auto *hold = Window()->CheckBoxProfileShiftHoldTips;
+        QVERIFY(!hold->isChecked());
+        const TShiftBalance toolBalance = *Window()->GetBalance();
+        if (holdTips) {
+            QTest::mouseClick(hold, Qt::LeftButton, {}, QPoint(6, hold->height() / 2));
+            QVERIFY(hold->isChecked());
+            // Other blanks, another curve and balance point.
+            QVERIFY(std::fabs(Window()->GetBalance()->X1 - toolBalance.X1) > 0.01);
+        }
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance balance = *Window()->GetBalance();
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        const TInputSet typed = Form->CurrentInputSet();
+        const double x1 = std::round(balance.X1 * 1000) / 1000, x2 = -x1;
+        QCOMPARE(typed.Pinion.RackShiftCoefficient, x1);
+        // The alternatives as the user chose them, the values as the tool cuts
+        // them at the new shifts (to the field's display).
+        QCOMPARE(typed.Pinion.Root, TEntered::First);
+        QCOMPARE(typed.Wheel.Root, TEntered::First);
+        QVERIFY2(std::fabs(typed.Pinion.RootDiameter - (36.411047 + 4 * x1)) < 5e-4,
+                 qPrintable(QString::number(typed.Pinion.RootDiameter, 'g', 17)));
+        QVERIFY2(std::fabs(typed.Wheel.RootDiameter - (77.822094 + 4 * x2)) < 5e-4,
+                 qPrintable(QString::number(typed.Wheel.RootDiameter, 'g', 17)));
+        if (tipsEntered) {
+            QCOMPARE(typed.Pinion.Tip, TEntered::First);
+            QCOMPARE(typed.Wheel.Tip, TEntered::First);
+            const double move = holdTips ? 0 : 4;
+            QVERIFY2(std::fabs(typed.Pinion.TipDiameter - (45.411047 + move * x1)) < 5e-4,
+                     qPrintable(QString::number(typed.Pinion.TipDiameter, 'g', 17)));
+            QVERIFY2(std::fabs(typed.Wheel.TipDiameter - (86.822094 + move * x2)) < 5e-4,
+                     qPrintable(QString::number(typed.Wheel.TipDiameter, 'g', 17)));
+        } else {
+            QCOMPARE(typed.Pinion.Addendum, 2.0);
+            QCOMPARE(typed.Wheel.Addendum, 2.0);
+        }
+        // A run reproduces the curve's point: the dedenda are the tool's, and
+        // the roots are balanced.
+        Start();
+        QVERIFY(Form->GetLastResult());
+        const TResultSet r = *Form->GetLastResult();
+        QVERIFY2(std::fabs(r.Pinion.Deddendum - 2.5) < 5e-4, qPrintable(QString::number(r.Pinion.Deddendum)));
+        QVERIFY2(std::fabs(r.Wheel.Deddendum - 2.5) < 5e-4, qPrintable(QString::number(r.Wheel.Deddendum)));
+        const double p = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
+        const double w = r.Wheel.ToothFormFactorISO * r.Wheel.StressCorrectionFactor * r.Wheel.HelixAngleFactor / 25;
+        QVERIFY2(std::fabs(p / w - 1) < 2e-3, qPrintable(QString::number(p / w - 1)));
+    }
+
+    // Where a tooth is pointed the curve stops: a line at that end, its
+    // reason in the legend and under the chart. The 12-tooth pinion (haP 2,
+    // mn 2, beta 15 deg) is pointed from x1 = 0.908155 (the involute tip
+    // thickness worked by hand).
+    void CurveEndsWhereThePinionIsPointed()
+    {
+        TypeSmallPinion();
+        Start();
+        Open();
+        const TShiftCurve &curve = Window()->GetCurve();
+        QCOMPARE(curve.HighEnd, TShiftEnd::PinionPointed);
+        QVERIFY2(std::fabs(curve.High - 0.908155) < 1e-6, qPrintable(QString::number(curve.High, 'g', 10)));
+        const QString end = QStringLiteral("x1 = %1: pinion tip pointed beyond").arg(curve.High, 0, 'f', 3);
+        QVERIFY2(SeriesNames().contains(end), qPrintable(SeriesNames().join(QLatin1Char('|'))));
+        // Written in the plot beside the line, whole, rather than squeezed
+        // into the legend.
+        QChart *chart = Window()->ChartProfileShift->chart();
+        for (QLegendMarker *marker : chart->legend()->markers())
+            if (marker->label() == end)
+                QVERIFY(!marker->isVisible());
+        const QRectF plot = chart->mapRectToScene(chart->plotArea());
+        int written = 0;
+        for (QGraphicsItem *item : chart->scene()->items())
+            if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item); text && text->text() == end) {
+                ++written;
+                const QRectF at = text->sceneBoundingRect();
+                QVERIFY2(plot.contains(at), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(at.left()).arg(at.right())
+                                                           .arg(plot.left()).arg(plot.right())));
+                // Left of the line at the end, which it names.
+                QVERIFY(at.right() <= chart->mapToScene(chart->mapToPosition(QPointF(curve.High, 0))).x());
+            }
+        QCOMPARE(written, 1);
+        QVERIFY2(Window()->LabelProfileShiftBalance->text().contains(
+                     QStringLiteral("The curve ends at x1 = %1: beyond it the pinion's teeth are pointed")
+                         .arg(curve.High, 0, 'f', 3)),
+                 qPrintable(Window()->LabelProfileShiftBalance->text()));
+        // The axis leaves room beyond the end, so that its line is seen.
+        auto *axis = qobject_cast<QValueAxis *>(Window()->ChartProfileShift->chart()->axes(Qt::Horizontal).first());
+        QVERIFY(axis->max() > curve.High);
     }
 
     // The rack-cut example with the shifts a data file can hold, four
@@ -364,19 +495,33 @@ private slots:
 
     // The tip-clearance ranges are shaded and named once in the legend, and
     // they end where the clearances, worked by hand, cross 0.1 mn = 0.2 mm.
-    // With the root diameters entered (36.411047 and 77.822094 mm), addenda
-    // of 2 mm and x1 + x2 = 0 the centre distance stays a = 62.261578 mm, and
-    // a tip follows its gear's shift by 2 x mn = 4 x mm:
-    // pinion tip c1 = 62.261578 - (41.411047 + 4 + 4 x1 + 77.822094) / 2
-    // = 0.645008 - 2 x1, below 0.2 for x1 > 0.222504; the wheel's tip
-    // c2 = 62.261578 - (82.822094 + 4 - 4 x1 + 36.411047) / 2 = 0.645008 + 2 x1,
-    // below 0.2 for x1 < -0.222504.
+    // The example's tip diameters are those of addenda of 2 mm at x = 0,
+    // 45.411047 and 86.822094 mm; its roots are dedenda of 2.5 mm there. With
+    // the tool held (addenda and dedenda) every clearance stays at the
+    // design's 0.645 mm and no range is shaded. With the tip diameters held
+    // (the check box), x1 + x2 = 0 and the centre distance a = 62.261578 mm,
+    // a root follows its gear's shift by 2 x mn = 4 x mm:
+    // c1 = 62.261578 - (45.411047 + 77.822094 - 4 x1) / 2 = 0.645008 + 2 x1,
+    // below 0.2 for x1 < -0.222504; the wheel's tip
+    // c2 = 62.261578 - (86.822094 + 36.411047 + 4 x1) / 2 = 0.645008 - 2 x1,
+    // below 0.2 for x1 > 0.222504.
     void TipClearanceRangesInTheLegend()
     {
         TypeHelicalExample();
+        Click("RadioButtonTipDiameterPinion");
+        Type("EditTipDiameterPinion", QStringLiteral("45.411047"));
+        Click("RadioButtonTipDiameterWheel");
+        Type("EditTipDiameterWheel", QStringLiteral("86.822094"));
         Start();
         Open();
         QChart *chart = Window()->ChartProfileShift->chart();
+        for (QAbstractSeries *series : chart->series())
+            QVERIFY(series->name() != QStringLiteral("tip clearance"));
+        QVERIFY(ActivateWindow());
+        auto *hold = Window()->CheckBoxProfileShiftHoldTips;
+        QCOMPARE(hold->text(), QStringLiteral("Tip diameters as entered (given blanks)"));
+        QTest::mouseClick(hold, Qt::LeftButton, {}, QPoint(6, hold->height() / 2));
+        QVERIFY(hold->isChecked());
         const TShiftCurve &curve = Window()->GetCurve();
         QVERIFY(curve.Points.size() >= 201);
         const double halfStep = 0.5 * (curve.Points[1].X1 - curve.Points[0].X1);
@@ -398,12 +543,15 @@ private slots:
         QVERIFY2(std::fabs(ranges[0].second - -0.222504) <= slack, qPrintable(QString::number(ranges[0].second)));
         QVERIFY2(std::fabs(ranges[1].first - 0.222504) <= slack, qPrintable(QString::number(ranges[1].first)));
         QCOMPARE(ranges[1].second, curve.High);
-        // One visible legend entry names both ranges.
-        int shown = 0;
-        for (QLegendMarker *marker : chart->legend()->markers())
-            if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
-                ++shown;
-        QCOMPARE(shown, 1);
+        // One visible legend entry names both ranges (once the legend is laid out).
+        const auto shown = [&] {
+            int count = 0;
+            for (QLegendMarker *marker : chart->legend()->markers())
+                if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
+                    ++count;
+            return count;
+        };
+        QTRY_COMPARE(shown(), 1);
     }
 };
 

@@ -1003,7 +1003,7 @@ TEST(InputChecks, CurvePointsWithoutAFiniteFigureAreNotComputed)
     input.Pinion.Facewidth = std::numeric_limits<double>::denorm_min(); // > 0, figure overflows to inf
     const TShiftPoint point = ShiftPointAt(input, 0);
     EXPECT_FALSE(point.Ok);
-    EXPECT_TRUE(ProfileShiftCurve(input, 11).Points.empty());
+    EXPECT_TRUE(ProfileShiftCurve(input, TShiftHold::Tool, 11).Points.empty());
     input.Pinion.Facewidth = 0;
     EXPECT_FALSE(ShiftPointAt(input, 0).Ok);
 }

@@ -7,6 +7,7 @@
 #include "shell/logo.h"
 #include "tests/formtester.h"
 
+#include <QCheckBox>
 #include <QScreen>
 
 namespace {
@@ -76,6 +77,22 @@ public:
         QTest::mouseMove(chart, QPoint(chart->width() / 3, chart->height() / 2));
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
+        // The same pinion as a given blank (its tip diameter entered and
+        // held): the curve ends at both sides, each end labelled.
+        shift->close();
+        Form->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form.get()))
+            return 1;
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Click("RadioButtonTipDiameterPinion");
+        Type("EditTipDiameterPinion", QStringLiteral("28.846"));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Action("ProfileShiftMain")->trigger();
+        if (!QTest::qWaitForWindowExposed(shift))
+            return 1;
+        shift->findChild<QCheckBox *>(QStringLiteral("CheckBoxProfileShiftHoldTips"))->setChecked(true);
+        QTest::qWait(500);
+        Shoot(prefix + QStringLiteral("-profileshift-blank.png"), shift);
         return 0;
     }
 

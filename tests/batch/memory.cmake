@@ -17,13 +17,15 @@ foreach(sweep 1e300:1e300:1 1e17:1e17:0.0001 0:1e308:1e303 0:10:0.0001 -1.0001:0
 endforeach()
 
 # The largest sweep there is: x1 from -1 to 1.5 by 0.0001, both ends included.
+# Its last points, from x1 = 1.3309, are error records: the pinion's tip is
+# pointed there.
 execute_process(COMMAND "${PROGRAM}" --format csv --sweep-shift -1:1.5:0.0001 "${SOURCE}/helical-backlash.dat"
                 TIMEOUT 120 RESULT_VARIABLE status OUTPUT_FILE "${OUT}/largest.csv")
-file(STRINGS "${OUT}/largest.csv" lines)
+file(STRINGS "${OUT}/largest.csv" lines ENCODING UTF-8)
 list(LENGTH lines count)
 list(GET lines 1 first)
 list(GET lines -1 last)
-if(NOT status EQUAL 0 OR NOT count EQUAL 25002 OR NOT first MATCHES "^[^,]*,-1,1," OR NOT last MATCHES "^[^,]*,1\\.5,-1\\.5,")
+if(NOT status EQUAL 1 OR NOT count EQUAL 25002 OR NOT first MATCHES "^[^,]*,-1,1,ok," OR NOT last MATCHES "^[^,]*,1\\.5,-1\\.5,error,")
   message(FATAL_ERROR "-1:1.5:0.0001: exit status ${status}, ${count} lines from\n${first}\nto\n${last}")
 endif()
 

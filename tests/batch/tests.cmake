@@ -32,7 +32,13 @@ foreach(format text csv json)
   kelvo_batch_case(balance_${format} "--format|${format}|--cutter|25|0|--balance|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
   # Points that cannot be computed: error records with the shifts and what was computed.
   kelvo_batch_case(sweep_failing_points_${format} "--format|${format}|--sweep-shift|0:0.1:0.1|not-meshing.dat")
+  # Past x1 = 1.2223 the pinion's tip is pointed: error records naming it and its san.
+  kelvo_batch_case(sweep_pointed_tip_${format} "--format|${format}|--sweep-shift|1.1:1.5:0.2|pointed-tip.dat")
 endforeach()
+# The example's entered pinion tip diameter held (given blanks) instead of its rack addendum.
+kelvo_batch_case(balance_hold_tips "--format|csv|--hold-tips|--balance|example.dat")
+kelvo_batch_case(sweep_hold_tips "--format|csv|--hold-tips|--sweep-shift|-0.2:0.6:0.4|example.dat")
+kelvo_batch_case(usage_hold_tips_alone "--hold-tips|example.dat")
 # One point when FROM is TO; TO itself is the last point when a step lands on it.
 kelvo_batch_case(sweep_one_point "--format|csv|--sweep-shift|0.1:0.1:0.05|helical-backlash.dat")
 kelvo_batch_case(sweep_ends_at_to "--format|csv|--sweep-shift|-0.1:0.2:0.1|helical-backlash.dat")
