@@ -366,10 +366,14 @@ void TFormProfileShift::Redraw()
     const QColor ink = palette().color(QPalette::Text);
     const double own = Input.Pinion.RackShiftCoefficient;
     QString designText;
+    // The marks' positions go in the title: the legend has no room for them
+    // beside four warning kinds, and the title travels with a saved chart.
+    QStringList marks;
     if (own >= Curve.Low && own <= Curve.High) {
         const TShiftPoint design = ShiftPointAt(Curve.Held, own);
         auto *line = new QLineSeries;
-        line->setName(QStringLiteral("design x1 = %1").arg(Shift(own)));
+        line->setName(QStringLiteral("design"));
+        marks << QStringLiteral("design x1 = %1").arg(Shift(own));
         if (design.Ok)
             designText = QStringLiteral("Design: x1 = %1, x2 = %2, %3 pinion %4, wheel %5.\n")
                              .arg(Shift(own), Shift(Curve.Sum - own), QString::fromUtf8(text.Short),
@@ -421,7 +425,8 @@ void TFormProfileShift::Redraw()
     designText += endText;
     if (Balance) {
         auto *point = new QScatterSeries;
-        point->setName(QStringLiteral("balance x1 = %1").arg(Shift(Balance->X1)));
+        point->setName(QStringLiteral("balance"));
+        marks << QStringLiteral("balance x1 = %1").arg(Shift(Balance->X1));
         point->append(Balance->X1, Balance->Value);
         point->setMarkerSize(11);
         point->setColor(ink);
@@ -446,7 +451,8 @@ void TFormProfileShift::Redraw()
     RoundTicks(AxisY, low, high, 6);
     AxisY->setTitleText(QString::fromUtf8(text.Axis));
     PlaceEndLabels();
-    Chart->setTitle(QStringLiteral("%1 over x1, x1 + x2 = %2").arg(QString::fromUtf8(text.Short), Shift(Curve.Sum)));
+    marks.prepend(QStringLiteral("x1 + x2 = %1").arg(Shift(Curve.Sum)));
+    Chart->setTitle(QStringLiteral("%1 over x1: %2").arg(QString::fromUtf8(text.Short), marks.join(QStringLiteral(", "))));
 }
 
 // Inside the plot beside its line, towards the curve: the high end's at the

@@ -144,13 +144,14 @@ private slots:
         const QStringList names = SeriesNames();
         for (const char *name : {"Pinion", "Wheel", "undercut", "pointed tip"})
             QVERIFY2(names.contains(QString::fromLatin1(name)), qPrintable(names.join(QLatin1Char('|'))));
-        QVERIFY(std::any_of(names.begin(), names.end(), [](const QString &n) { return n.startsWith("design x1 = 0.000"); }));
-        // The balance point, its mark and its line.
+        QVERIFY2(names.contains(QStringLiteral("design")) && names.contains(QStringLiteral("balance")),
+                 qPrintable(names.join(QLatin1Char('|'))));
+        // The balance point and the design, with their shifts in the title.
         QVERIFY(Window()->GetBalance().has_value());
         const TShiftBalance balance = *Window()->GetBalance();
-        const QString mark = QStringLiteral("balance x1 = %1").arg(balance.X1, 0, 'f', 3);
-        QVERIFY2(std::any_of(names.begin(), names.end(), [&](const QString &n) { return n.startsWith(mark); }),
-                 qPrintable(names.join(QLatin1Char('|'))));
+        const QString title = Window()->ChartProfileShift->chart()->title();
+        QVERIFY2(title.contains(QStringLiteral("design x1 = 0.000")), qPrintable(title));
+        QVERIFY2(title.contains(QStringLiteral("balance x1 = %1").arg(balance.X1, 0, 'f', 3)), qPrintable(title));
         QVERIFY(Window()->LabelProfileShiftBalance->text().startsWith(QStringLiteral("Design: x1 = 0.000, x2 = 0.000")));
         QVERIFY(Window()->LabelProfileShiftBalance->text().contains(QStringLiteral("\nBalance point: x1 = ")));
         QVERIFY(Window()->ButtonUseProfileShift->isEnabled());
