@@ -2,6 +2,7 @@
 
 #include "gear/generatedtooth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,154 @@ double RootFormDiameterByRack(const TResultSet &result, const TGearResult &gear,
                                                     1e-9 * (std::fabs(d) + std::fabs(dn)));
     return d + 2 * radius - dn;
 }
+
+// How deep the tip corner of the mate reaches into the material the rack
+// leaves on an external gear, in its transverse section: the tip corner's
+// path through the mesh against every position of the rolling rack. A
+// point is material when no rack position covers it; its depth is its least
+// distance from the rack over all positions, measured in the rack's normal
+// section (the true distance for a spur gear). Positive: the corner cuts
+// into the generated fillet. roll is the signed distance of the corner from
+// T on the line of action when it meets it (negative: past T).
+class TFilletMesh
+{
+public:
+    TFilletMesh(const TResultSet &result, const TGearResult &gear, const TGearResult &mate, double roll)
+    {
+        const TBasicRackResult &rack = result.BasicRack;
+        const TToothRootValues &root = gear.ToothRoot;
+        const double an = rack.NormalPressureAngle, beta = rack.HelixAngle;
+        CosB = std::cos(beta);
+        Pn = Pi * rack.NormalModule;
+        Pt = Pn / CosB;
+        R = gear.ReferenceDiameter / 2;
+        SinA = std::sin(an), CosA = std::cos(an), TanA = std::tan(an);
+        // The rack's tip rounding as the tooth-root calculation takes it, its
+        // straight flank tangent to it; across the rack tooth from its middle.
+        E = root.AuxiliaryE, Rho = root.FilletRadius, Vc = root.AuxiliaryG * rack.NormalModule;
+        Vtip = Vc - Rho;
+        C = E + Rho / CosA - Vc * TanA;
+        // Highest point of the rounding's trochoid, where it meets the straight
+        // flank: above it the tooth is the involute the mate's flank rolls on.
+        const double theta = Pi / 2 - an;
+        const double vK = Vc - Rho * std::cos(theta);
+        const double uK = vK * std::tan(theta) * CosB;
+        RTop = std::hypot(uK, R + vK);
+        // The mesh: the gear's right flank, its T at the base circle and the
+        // mate's centre across the line of action, as in ISO 21771.
+        const TGearPairResult &pair = result.GearPair;
+        const double rb = gear.BaseDiameter / 2, rb2 = mate.BaseDiameter / 2;
+        const double at = rack.TransversePressureAngle;
+        const double halfAngle = (Pi / 2 + 2 * gear.RackShiftCoefficient * TanA) / gear.NumberOfTeeth;
+        const double aT = halfAngle + Involute(at) - roll / rb;
+        const TPoint t1{rb * std::sin(aT), rb * std::cos(aT)}, w{std::cos(aT), -std::sin(aT)};
+        const double path = pair.CenterDistance * std::sin(pair.WorkingPressureAngle);
+        Corner = {t1.X + roll * w.X, t1.Y + roll * w.Y};
+        Mate = {t1.X + path * w.X + rb2 * t1.X / rb, t1.Y + path * w.Y + rb2 * t1.Y / rb};
+        K = rb / rb2;
+        // The corner's radius about the gear centre depends only on the
+        // mate's turn psi from the line of centres: it lies below RTop within
+        // |psi| <= psiTop.
+        const double a = std::hypot(Mate.X, Mate.Y);
+        const TPoint fromMate{Corner.X - Mate.X, Corner.Y - Mate.Y};
+        const double ra2 = std::hypot(fromMate.X, fromMate.Y);
+        Psi0 = std::atan2(-Mate.X * fromMate.Y + Mate.Y * fromMate.X, -Mate.X * fromMate.X - Mate.Y * fromMate.Y);
+        const double cosTop = (a * a + ra2 * ra2 - RTop * RTop) / (2 * a * ra2);
+        PsiTop = cosTop >= 1 ? -1 : cosTop <= -1 ? Pi : std::acos(cosTop);
+        Rf = R + Vtip;
+    }
+
+    double Depth() const
+    {
+        if (!(PsiTop >= 0) || !(E >= 0))
+            return -std::numeric_limits<double>::infinity();
+        // The gear turns by delta while the mate turns by -K delta.
+        const double from = (Psi0 - PsiTop) / K, to = (Psi0 + PsiTop) / K;
+        constexpr int Steps = 24;
+        double best = -std::numeric_limits<double>::infinity(), bestDelta = from;
+        for (int i = 0; i <= Steps; ++i) {
+            const double delta = from + (to - from) * i / Steps;
+            const double d = DepthAt(CornerAt(delta));
+            if (d > best)
+                best = d, bestDelta = delta;
+        }
+        const double step = (to - from) / Steps;
+        return std::max(best, -GoldenMin([&](double delta) { return -DepthAt(CornerAt(delta)); },
+                                         bestDelta - step, bestDelta + step));
+    }
+
+private:
+    double CosB, Pn, Pt, R, SinA, CosA, TanA, E, Rho, Vc, Vtip, C, RTop, K, Psi0, PsiTop, Rf;
+    TPoint Corner, Mate;
+
+    static double Involute(double a) { return std::tan(a) - a; }
+
+    template <class F> static double GoldenMin(F f, double a, double b)
+    {
+        constexpr double g = 0.6180339887498949;
+        double c = b - g * (b - a), d = a + g * (b - a), fc = f(c), fd = f(d);
+        for (int i = 0; i < 24; ++i) {
+            if (fc < fd)
+                b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+            else
+                a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
+        }
+        return std::min(fc, fd);
+    }
+
+    TPoint CornerAt(double delta) const
+    {
+        const double cm = std::cos(-K * delta), sm = std::sin(-K * delta);
+        const double x = Corner.X - Mate.X, y = Corner.Y - Mate.Y;
+        const double gx = Mate.X + x * cm - y * sm, gy = Mate.Y + x * sm + y * cm;
+        const double c = std::cos(-delta), s = std::sin(-delta);
+        return {gx * c - gy * s, gx * s + gy * c};
+    }
+
+    // Signed distance of a point from the rack tooth in its normal section
+    // (positive outside); the tooth is convex.
+    double OutsideRack(double un, double v) const
+    {
+        const double a = std::fabs(un);
+        const double dx = a - E, dy = v - Vc;
+        if (dx >= 0 && -dy * CosA >= dx * SinA)
+            return std::hypot(dx, dy) - Rho;
+        return std::max((a - C - v * TanA) * CosA, Vtip - v);
+    }
+
+    // The rack turned back by phi: a rack point (u, v) lies at
+    // Rot(phi) (u + R phi, R + v), its tooth in the space right of the gear's.
+    double OutsideRackAt(TPoint p, double phi) const
+    {
+        const double c = std::cos(phi), s = std::sin(phi);
+        const double qx = p.X * c + p.Y * s, qy = -p.X * s + p.Y * c;
+        double un = (qx - R * phi - Pt / 2) * CosB;
+        un -= Pn * std::round(un / Pn);
+        return OutsideRack(un, qy - R);
+    }
+
+    double DepthAt(TPoint p) const
+    {
+        const double radius = std::hypot(p.X, p.Y);
+        if (radius <= Rf)
+            return Rf - radius;
+        // Only where the rack's tip line reaches the point's circle can it
+        // cover the point.
+        const double centre = -std::atan2(p.X, p.Y);
+        const double half = std::acos(Rf / radius) + Rho / R;
+        constexpr int Steps = 24;
+        double best = std::numeric_limits<double>::infinity(), bestPhi = centre;
+        for (int i = 0; i <= Steps; ++i) {
+            const double phi = centre - half + 2 * half * i / Steps;
+            const double d = OutsideRackAt(p, phi);
+            if (d < best)
+                best = d, bestPhi = phi;
+        }
+        const double step = 2 * half / Steps;
+        return std::min(best, GoldenMin([&](double phi) { return OutsideRackAt(p, phi); }, bestPhi - step,
+                                        bestPhi + step));
+    }
+};
 
 } // namespace
 
@@ -141,6 +290,46 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
                                                      wheel.RackShiftCoefficientCutter)
         : all             ? RootFormDiameterByRack(result, wheel, true)
                           : RootFormDiameterByRack(result, wheel, true, limits.Wheel.StartOfActiveProfileDiameter);
+    // Past T the tip of an external mate is judged against the fillet an
+    // external gear's rack generated. An internal wheel's tip, curved the
+    // other way, reaches deeper: there passing T stays interference.
+    limits.Pinion.MateTipDepthInFillet = limits.Wheel.MateTipDepthInFillet = NotANumber;
+    if (!internal && roll1 < 0)
+        limits.Pinion.MateTipDepthInFillet = TFilletMesh(result, pinion, wheel, roll1).Depth();
+    if (!internal && roll2 < 0)
+        limits.Wheel.MateTipDepthInFillet = TFilletMesh(result, wheel, pinion, roll2).Depth();
+
+    // Contact needs an involute on both flanks: from T or the form circle,
+    // whichever is higher, to the mate's tip. In roll distance s from T1
+    // towards T2; the wheel's flank point at s lies path - s from T2 outside,
+    // path + s inside.
+    const auto formRoll = [](double dFf, double rb) {
+        return std::isfinite(dFf) ? std::sqrt(std::max(0.0, dFf * dFf / 4 - rb * rb)) : 0.0;
+    };
+    // Where only the comparison counted, a form circle that lies below the
+    // start of contact limits nothing; one that may lie above it is found.
+    const auto limiting = [&](const TGearResult &gear, bool isWheel, double roll, double dNf, double dFf) {
+        if (all || (isWheel && internal))
+            return dFf;
+        if (roll >= 0 && !(dNf < dFf))
+            return NotANumber;
+        return RootFormDiameterByRack(result, gear, isWheel);
+    };
+    const double f1 = formRoll(limiting(pinion, false, roll1, limits.Pinion.StartOfActiveProfileDiameter,
+                                        limits.Pinion.RootFormDiameter),
+                               rb1);
+    const double lo = std::max({internal ? tip2 - path : path - tip2, 0.0, f1});
+    double hi = tip1;
+    if (internal) {
+        if (std::isfinite(limits.Wheel.RootFormDiameter))
+            hi = std::min(hi, formRoll(limits.Wheel.RootFormDiameter, rb2) - path);
+    } else {
+        hi = std::min(hi, path - formRoll(limiting(wheel, true, roll2, limits.Wheel.StartOfActiveProfileDiameter,
+                                                   limits.Wheel.RootFormDiameter),
+                                          rb2));
+    }
+    limits.GearPair.UsableTransverseContactRatio = std::max(0.0, hi - lo) / rack.TransverseBasePitch;
+
     if (!all)
         return limits;
 

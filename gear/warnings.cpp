@@ -8,6 +8,13 @@
 
 namespace {
 
+// A tip corner that only grazes the fillet, within this share of mn, does
+// not cut into it: the searches find the depth far closer.
+constexpr double FilletClearance = 1e-6;
+// Contact ratios are shown to three decimals: a usable one that shows the
+// same as the full one is no reduction.
+constexpr double ContactRatioShown = 5e-4;
+
 std::string Number(double value)
 {
     char buffer[64];
@@ -66,7 +73,20 @@ void Check(const TResultSet &result, Report &&warn)
         // An internal wheel's flank starts at its root side: contact there
         // lies outside its form circle.
         const bool inside = gear.NumberOfTeeth < 0;
-        if (l.MateTipPastTangentPoint > 0)
+        const double depth = l.MateTipDepthInFillet;
+        if (l.MateTipPastTangentPoint > 0 && !std::isnan(depth)) {
+            // The rack undercuts a flank whose mate reaches past T: only a tip
+            // that enters the tooth the rack left interferes.
+            if (depth > FilletClearance * mn)
+                warn("interference", name, [&] {
+                    const double shown = (i == 0 ? LimitsOf(result).Pinion : LimitsOf(result).Wheel).MateTipDepthInFillet;
+                    return std::string("The tip of the ") + mate + " passes the point of tangency T" +
+                           (i == 0 ? "1" : "2") + " of the " + name + "'s base circle by " +
+                           Mm(l.MateTipPastTangentPoint) + " and cuts into the " + name +
+                           "'s generated root fillet by " + Mm(shown) +
+                           " (meshing interference): the teeth cannot turn through each other as cut.";
+                });
+        } else if (l.MateTipPastTangentPoint > 0)
             warn("interference", name, [&] {
                 return std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
                        " of the " + name + "'s base circle on the line of action by " +
@@ -104,6 +124,16 @@ void Check(const TResultSet &result, Report &&warn)
         warn("contact-ratio", "pair", [&] {
             return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
                    " is below 1: the load is not transmitted continuously.";
+        });
+
+    const double usable = limits.GearPair.UsableTransverseContactRatio;
+    if (pair.TransverseContactRatio - usable > ContactRatioShown)
+        warn("reduced-contact", "pair", [&] {
+            return "Only part of the path of contact meets involute flanks: the usable transverse contact ratio "
+                   "\u03B5\u03B1,u = " +
+                   Number(usable) + " is below \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                   " (contact starts at T or the root form circle, whichever is higher); the factors assume the "
+                   "full \u03B5\u03B1.";
         });
 
     for (const auto &[name, gear] : gears) {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <vector>
 #include <limits>
 #include <set>
 #include <string>
@@ -67,9 +69,18 @@ TEST(Validity, WarningsOfTheWorkedExamples)
     // pinion's point of tangency T1: 2 sqrt((60 cos 20)^2 + (40 sin 20)^2) =
     // 116.036 mm, so its tip passes T1 by 40 sin 20 - sqrt(58^2 - (60 cos
     // 20)^2) = 0.0749 mm along the line of action.
-    const std::vector<TWarning> internal = CheckValidity(Calculate(InternalWheel()));
-    EXPECT_EQ(Codes(internal), std::set<std::string>{"interference/pinion"});
-    ASSERT_EQ(internal.size(), 1u);
+    // Inside an internal wheel passing T stays interference; the pinion's
+    // contact runs from its form circle (the drawn tooth's) to its tip only.
+    const TResultSet internalResult = Calculate(InternalWheel());
+    const std::vector<TWarning> internal = CheckValidity(internalResult);
+    EXPECT_EQ(Codes(internal), (std::set<std::string>{"interference/pinion", "reduced-contact/pair"}));
+    ASSERT_EQ(internal.size(), 2u);
+    const double rb1 = internalResult.Pinion.BaseDiameter / 2, ra1 = internalResult.Pinion.TipDiameter / 2;
+    const double rFf1 = ToothDrawing(internalResult, false).FormRadius;
+    EXPECT_NEAR(LimitsOf(internalResult).GearPair.UsableTransverseContactRatio,
+                (std::sqrt(ra1 * ra1 - rb1 * rb1) - std::sqrt(rFf1 * rFf1 - rb1 * rb1)) /
+                    (2 * Pi * std::cos(DegreesToRadians(20))),
+                1e-6);
     EXPECT_NE(internal[0].Message.find("passes the point of tangency T1"), std::string::npos) << internal[0].Message;
     EXPECT_NE(internal[0].Message.find("0.075 mm"), std::string::npos) << internal[0].Message;
 }
@@ -461,24 +472,33 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
     }
 }
 
-// The pair of the complaint: z 14/40 at the reference centre distance,
-// where the wheel's tip digs 0.27 mm past T1 into the pinion's fillet.
-TEST(Validity, MeshingInterferenceOfASmallPinion)
+// z 14/40 at the reference centre distance: the wheel's tip passes T1 by
+// 0.27 mm, where the rack undercut the pinion; it stays clear of the fillet
+// (see the simulated mesh below), but the contact past the form circle is lost.
+TEST(Validity, MeshingPastTOfAnUndercutPinionReducesTheContact)
 {
     TInputSet input = SpurCentreDistance();
     input.Pinion.NumberOfTeeth = 14;
     input.CenterDistance = 54;
     const TResultSet r = Calculate(input);
     const std::vector<TWarning> warnings = CheckValidity(r);
-    const TWarning *interference = Find(warnings, "interference");
-    ASSERT_NE(interference, nullptr);
-    EXPECT_EQ(interference->Gear, "pinion");
+    EXPECT_EQ(Find(warnings, "interference"), nullptr);
     // 54 sin 20 - sqrt(42^2 - (40 cos 20)^2) = 18.4691 - 18.7394
-    EXPECT_NE(interference->Message.find("by 0.270 mm"), std::string::npos) << interference->Message;
-    EXPECT_NEAR(LimitsOf(r).Pinion.MateTipPastTangentPoint, 0.2703, 1e-4);
-    // Interference comes before the undercut it is often taken for.
-    ASSERT_GE(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0].Code, "interference");
+    const TLimits l = LimitsOf(r);
+    EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, 0.2703, 1e-4);
+    // Contact from the form circle (the drawn tooth's) to the pinion's tip
+    // at sqrt(16^2 - (14 cos 20)^2) from T1, over pbt = 2 pi cos 20.
+    const double rb1 = 14 * std::cos(DegreesToRadians(20)), rFf = GeneratedFormRadius(input, false);
+    const double usable =
+        (std::sqrt(16 * 16 - rb1 * rb1) - std::sqrt(rFf * rFf - rb1 * rb1)) / (2 * Pi * std::cos(DegreesToRadians(20)));
+    EXPECT_NEAR(l.GearPair.UsableTransverseContactRatio, usable, 1e-6);
+    const TWarning *reduced = Find(warnings, "reduced-contact");
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->Gear, "pair");
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "\u03B5\u03B1,u = %.3f", usable);
+    EXPECT_NE(reduced->Message.find(shown), std::string::npos) << reduced->Message;
+    EXPECT_NE(reduced->Message.find("the factors assume the full"), std::string::npos) << reduced->Message;
     EXPECT_EQ(Codes(warnings).count("undercut/pinion"), 1u);
 }
 
@@ -590,9 +610,13 @@ TEST(Validity, UndercutPinionWithoutInterference)
     EXPECT_NEAR(l.Pinion.RootFormDiameter, 22.6054, 1e-4);
     EXPECT_NEAR(l.Pinion.StartOfActiveProfileDiameter, 22.6990, 1e-4);
     EXPECT_EQ(Codes(CheckValidity(r)).count("interference/pinion"), 0u);
-    // At the reference centre distance the wheel's tip passes T1: interference.
+    EXPECT_EQ(Codes(CheckValidity(r)).count("reduced-contact/pair"), 0u);
+    // At the reference centre distance the wheel's tip passes T1 but stays
+    // clear of the fillet the rack left: the contact is reduced instead.
     input.CenterDistance = 42;
-    EXPECT_EQ(Codes(CheckValidity(Calculate(input))).count("interference/pinion"), 1u);
+    const std::set<std::string> atReference = Codes(CheckValidity(Calculate(input)));
+    EXPECT_EQ(atReference.count("interference/pinion"), 0u);
+    EXPECT_EQ(atReference.count("reduced-contact/pair"), 1u);
 }
 
 // The undercut warning of helical pinions turns exactly at the shift worked
@@ -866,4 +890,149 @@ TEST(InputChecks, CurvePointsWithoutAFiniteFigureAreNotComputed)
     EXPECT_TRUE(ProfileShiftCurve(input, 11).Points.empty());
     input.Pinion.Facewidth = 0;
     EXPECT_FALSE(ShiftPointAt(input, 0).Ok);
+}
+
+namespace {
+
+// A spur pair (mn 2, alpha 20 degrees, x 0 for both, reference centre
+// distance, hfP 2.5, rhofP 0.76, pinion addendum 2) meshed by brute force in
+// the transverse section. The pinion's tooth space is what a rack, rolled
+// through it in steps of under a micrometre, leaves: at each radius the
+// removed angles end where the last point of any rack outline lies. The
+// wheel's tip corner is then turned through the mesh with the wheel; it cuts
+// into the pinion where it lies on the tooth's side of that end.
+class TSimulatedMesh
+{
+public:
+    explicit TSimulatedMesh(double z1) : Z1(z1), R1(z1 * Mn / 2), Ra1(R1 + 2), Rf1(R1 - HfP)
+    {
+        // The rack tooth in its own frame: u across from its middle, v up
+        // from its datum line (on the pinion's reference circle), the tip at
+        // -hfP; its flank is u = -(pi mn / 4 + v tan alpha) on the side the
+        // pinion's tooth faces, its rounding tangent to flank and tip line.
+        const double alpha = Alpha();
+        const double vc = -HfP + Rho;
+        const double uc = -(Pi * Mn / 4 + vc * std::tan(alpha) - Rho / std::cos(alpha));
+        std::vector<TPoint> outline;
+        for (int i = 0; i <= 300; ++i)
+            outline.push_back({uc * i / 300.0, -HfP});
+        for (int i = 0; i <= 400; ++i) {
+            const double t = -Pi / 2 - (Pi / 2 - alpha) * i / 400.0;
+            outline.push_back({uc + Rho * std::cos(t), vc + Rho * std::sin(t)});
+        }
+        const double vTangent = vc - Rho * std::sin(alpha);
+        for (int i = 1; i <= 600; ++i) {
+            const double v = vTangent + (2.5 - vTangent) * i / 600.0;
+            outline.push_back({-(Pi * Mn / 4 + v * std::tan(alpha)), v});
+        }
+        // The pinion's tooth stands on +y, the rack tooth in the space half a
+        // pitch clockwise; after the pinion turned by phi the rack point
+        // (u, v) lies at Rot(-phi) (pi mn / 2 + u - r1 phi, r1 + v).
+        RemovedTo.assign(std::size_t((Ra1 - Rf1) / Bin) + 2, -1e9);
+        for (double phi = -0.9; phi <= 0.9; phi += 0.0008 / R1) {
+            const double c = std::cos(-phi), s = std::sin(-phi);
+            for (const TPoint &q : outline) {
+                const double x = Pi * Mn / 2 + q.X - R1 * phi, y = R1 + q.Y;
+                const double px = x * c - y * s, py = x * s + y * c;
+                const double radius = std::hypot(px, py);
+                if (radius < Rf1 || radius >= Ra1)
+                    continue;
+                const double angle = std::atan2(py, px);
+                double &to = RemovedTo[std::size_t((radius - Rf1) / Bin)];
+                if (angle < Pi / 2 && angle > to) // the space right of the tooth
+                    to = angle;
+            }
+        }
+    }
+
+    // The deepest point of the wheel's tip corner inside the pinion's tooth,
+    // along its circle; negative where the corner stays clear.
+    double CornerDepth(double z2, double ha2) const
+    {
+        const double alpha = Alpha();
+        const double r2 = z2 * Mn / 2, a = R1 + r2, rb2 = r2 * std::cos(alpha), ra2 = r2 + ha2;
+        // The wheel's tooth, centred on its line towards the pinion, fills
+        // the pinion's space when the pinion has turned by pi / z1; its tip
+        // corner on the side of the pinion's tooth lies psi_a2 beyond its middle.
+        const double alphaA2 = std::acos(rb2 / ra2);
+        const double psiA2 = Pi / (2 * z2) + (std::tan(alpha) - alpha) - (std::tan(alphaA2) - alphaA2);
+        const TPoint corner{ra2 * std::cos(-Pi / 2 - psiA2), ra2 * std::sin(-Pi / 2 - psiA2)};
+        double deepest = -1e9;
+        for (double turn = -0.8; turn <= 0.8; turn += 1e-5) {
+            const double m = -turn * Z1 / z2;
+            const double gx = corner.X * std::cos(m) - corner.Y * std::sin(m);
+            const double gy = a + corner.X * std::sin(m) + corner.Y * std::cos(m);
+            const double back = -(turn + Pi / Z1);
+            const double px = gx * std::cos(back) - gy * std::sin(back);
+            const double py = gx * std::sin(back) + gy * std::cos(back);
+            const double radius = std::hypot(px, py), angle = std::atan2(py, px);
+            if (radius < Rf1 || radius >= Ra1 || angle > Pi / 2 || angle < Pi / 2 - Pi / Z1)
+                continue;
+            deepest = std::max(deepest, radius * (angle - RemovedTo[std::size_t((radius - Rf1) / Bin)]));
+        }
+        return deepest;
+    }
+
+private:
+    static constexpr double Mn = 2, HfP = 2.5, Rho = 0.76, Bin = 0.0005;
+    static double Alpha() { return DegreesToRadians(20); }
+    double Z1, R1, Ra1, Rf1;
+    std::vector<double> RemovedTo; // polar angle, counter-clockwise from +x
+};
+
+TInputSet SpurPair(double z1, double z2, double ha2)
+{
+    TInputSet input = SpurCentreDistance();
+    input.Pinion.NumberOfTeeth = z1;
+    input.Wheel.NumberOfTeeth = z2;
+    input.Wheel.Addendum = ha2;
+    input.CenterDistance = (z1 + z2) * input.NormalModule / 2;
+    return input;
+}
+
+} // namespace
+
+// Past T an undercut pinion interferes only where the wheel's tip corner
+// enters the tooth the rack left, as the simulated mesh finds it. z 12/35:
+// the wheel's tip passes T1 by 0.875 mm and stays about 2 micrometres clear
+// of the flank just above the undercut; from an addendum of about 2.31 mm it
+// cuts in. z 20/40 is not undercut and keeps its tip short of T.
+TEST(Validity, InterferencePastTIsJudgedOnTheGeneratedFillet)
+{
+    const struct
+    {
+        double Z1, Z2, Ha2;
+        bool CutsIn;
+        double PastT1; // a sin 20 - sqrt((z2 + ha2)^2 - (z2 cos 20)^2), a = z1 + z2
+    } cases[] = {
+        {12, 35, 1.9, false, 0.6555}, {12, 35, 2.0, false, 0.8749}, {12, 35, 2.3, false, 1.5202},
+        {12, 35, 2.32, true, 1.5625}, {12, 35, 2.35, true, 1.6259}, {12, 35, 2.5, true, 1.9403},
+        {14, 40, 2.0, false, 0.2703}, {12, 30, 2.0, false, 0.7771}, {20, 40, 2.0, false, -1.7818},
+    };
+    std::map<double, TSimulatedMesh> meshes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.Z1 << "/" << c.Z2 << " ha2 " << c.Ha2);
+        const TSimulatedMesh &mesh = meshes.try_emplace(c.Z1, c.Z1).first->second;
+        const double simulated = mesh.CornerDepth(c.Z2, c.Ha2);
+        // The simulation itself must see the verdict clearly.
+        // The simulation itself must see the verdict clearly: a corner that
+        // rolls on the involute touches it within its steps.
+        EXPECT_EQ(simulated > 1e-4, c.CutsIn) << simulated;
+        const TResultSet r = Calculate(SpurPair(c.Z1, c.Z2, c.Ha2));
+        const TLimits l = LimitsOf(r);
+        EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, c.PastT1, 1e-4);
+        const std::vector<TWarning> warnings = CheckValidity(r);
+        EXPECT_EQ(Codes(warnings).count("interference/pinion"), c.CutsIn ? 1u : 0u);
+        if (c.PastT1 > 0) {
+            // The depth across the fillet is at most the simulation's along the circle.
+            EXPECT_EQ(l.Pinion.MateTipDepthInFillet > 0, c.CutsIn) << l.Pinion.MateTipDepthInFillet;
+            EXPECT_LE(l.Pinion.MateTipDepthInFillet, simulated + 1e-3);
+        } else {
+            EXPECT_TRUE(std::isnan(l.Pinion.MateTipDepthInFillet));
+        }
+        if (const TWarning *w = Find(warnings, "interference"); w != nullptr && c.CutsIn) {
+            EXPECT_NE(w->Message.find("cuts into the pinion's generated root fillet by"), std::string::npos)
+                << w->Message;
+        }
+    }
 }
