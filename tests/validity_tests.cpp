@@ -431,6 +431,21 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
              const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
              return WithTip(spur, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
          }},
+        // Against a 200-tooth wheel the tip corner's path hugs the flank below
+        // the form circle: just past it the corner enters the fillet by far
+        // less than the search resolves, and still interferes.
+        {"200-tooth wheel's tip at the pinion's form circle", "interference/pinion",
+         [&](double s) {
+             TInputSet in = spur;
+             in.Wheel.NumberOfTeeth = 200;
+             in.CenterDistance = 220;
+             const TResultSet r = Calculate(in);
+             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+             const double rFf = GeneratedFormRadius(r, false);
+             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
+             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+             return WithTip(in, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
+         }},
         {"pinion tip at the wheel's form circle", "interference/wheel",
          [&](double s) {
              const TResultSet r = Calculate(spur);
@@ -894,23 +909,26 @@ TEST(InputChecks, CurvePointsWithoutAFiniteFigureAreNotComputed)
 
 namespace {
 
-// A spur pair (mn 2, alpha 20 degrees, x 0 for both, reference centre
-// distance, hfP 2.5, rhofP 0.76, pinion addendum 2) meshed by brute force in
-// the transverse section. The pinion's tooth space is what a rack, rolled
-// through it in steps of under a micrometre, leaves: at each radius the
-// removed angles end where the last point of any rack outline lies. The
-// wheel's tip corner is then turned through the mesh with the wheel; it cuts
-// into the pinion where it lies on the tooth's side of that end.
+// A pair (mn 2, alpha n 20 degrees, helix angle beta, x 0 for both,
+// reference centre distance, hfP 2.5, rhofP 0.76, pinion addendum 2) meshed
+// by brute force in the transverse section. The pinion's tooth space is what
+// a rack, rolled through it in steps of under a micrometre, leaves: at each
+// radius the removed angles end where the last point of any rack outline
+// lies. In the transverse section the rack is its normal profile stretched
+// across by 1 / cos beta. The wheel's tip corner is then turned through the
+// mesh with the wheel; it cuts into the pinion where it lies on the tooth's
+// side of that end.
 class TSimulatedMesh
 {
 public:
-    explicit TSimulatedMesh(double z1) : Z1(z1), R1(z1 * Mn / 2), Ra1(R1 + 2), Rf1(R1 - HfP)
+    TSimulatedMesh(double z1, double betaDegrees)
+        : Z1(z1), CosB(std::cos(DegreesToRadians(betaDegrees))), R1(z1 * Mn / CosB / 2), Ra1(R1 + 2), Rf1(R1 - HfP)
     {
-        // The rack tooth in its own frame: u across from its middle, v up
-        // from its datum line (on the pinion's reference circle), the tip at
-        // -hfP; its flank is u = -(pi mn / 4 + v tan alpha) on the side the
+        // The rack tooth in its own normal section: u across from its middle,
+        // v up from its datum line (on the pinion's reference circle), the tip
+        // at -hfP; its flank is u = -(pi mn / 4 + v tan alpha) on the side the
         // pinion's tooth faces, its rounding tangent to flank and tip line.
-        const double alpha = Alpha();
+        const double alpha = DegreesToRadians(20);
         const double vc = -HfP + Rho;
         const double uc = -(Pi * Mn / 4 + vc * std::tan(alpha) - Rho / std::cos(alpha));
         std::vector<TPoint> outline;
@@ -925,14 +943,16 @@ public:
             const double v = vTangent + (2.5 - vTangent) * i / 600.0;
             outline.push_back({-(Pi * Mn / 4 + v * std::tan(alpha)), v});
         }
+        for (TPoint &q : outline)
+            q.X /= CosB;
         // The pinion's tooth stands on +y, the rack tooth in the space half a
         // pitch clockwise; after the pinion turned by phi the rack point
-        // (u, v) lies at Rot(-phi) (pi mn / 2 + u - r1 phi, r1 + v).
+        // (u, v) lies at Rot(-phi) (pi mt / 2 + u - r1 phi, r1 + v).
         RemovedTo.assign(std::size_t((Ra1 - Rf1) / Bin) + 2, -1e9);
         for (double phi = -0.9; phi <= 0.9; phi += 0.0008 / R1) {
             const double c = std::cos(-phi), s = std::sin(-phi);
             for (const TPoint &q : outline) {
-                const double x = Pi * Mn / 2 + q.X - R1 * phi, y = R1 + q.Y;
+                const double x = Pi * Mn / CosB / 2 + q.X - R1 * phi, y = R1 + q.Y;
                 const double px = x * c - y * s, py = x * s + y * c;
                 const double radius = std::hypot(px, py);
                 if (radius < Rf1 || radius >= Ra1)
@@ -949,8 +969,8 @@ public:
     // along its circle; negative where the corner stays clear.
     double CornerDepth(double z2, double ha2) const
     {
-        const double alpha = Alpha();
-        const double r2 = z2 * Mn / 2, a = R1 + r2, rb2 = r2 * std::cos(alpha), ra2 = r2 + ha2;
+        const double alpha = std::atan(std::tan(DegreesToRadians(20)) / CosB); // transverse
+        const double r2 = z2 * Mn / CosB / 2, a = R1 + r2, rb2 = r2 * std::cos(alpha), ra2 = r2 + ha2;
         // The wheel's tooth, centred on its line towards the pinion, fills
         // the pinion's space when the pinion has turned by pi / z1; its tip
         // corner on the side of the pinion's tooth lies psi_a2 beyond its middle.
@@ -975,61 +995,79 @@ public:
 
 private:
     static constexpr double Mn = 2, HfP = 2.5, Rho = 0.76, Bin = 0.0005;
-    static double Alpha() { return DegreesToRadians(20); }
-    double Z1, R1, Ra1, Rf1;
+    double Z1, CosB, R1, Ra1, Rf1;
     std::vector<double> RemovedTo; // polar angle, counter-clockwise from +x
 };
 
-TInputSet SpurPair(double z1, double z2, double ha2)
+TInputSet Pair(double z1, double z2, double ha2, double betaDegrees)
 {
     TInputSet input = SpurCentreDistance();
+    input.HelixAngle = DegreesToRadians(betaDegrees);
     input.Pinion.NumberOfTeeth = z1;
     input.Wheel.NumberOfTeeth = z2;
     input.Wheel.Addendum = ha2;
-    input.CenterDistance = (z1 + z2) * input.NormalModule / 2;
+    input.CenterDistance = (z1 + z2) * input.NormalModule / 2 / std::cos(input.HelixAngle);
     return input;
 }
 
 } // namespace
 
-// Past T an undercut pinion interferes only where the wheel's tip corner
-// enters the tooth the rack left, as the simulated mesh finds it. z 12/35:
-// the wheel's tip passes T1 by 0.875 mm and stays about 2 micrometres clear
-// of the flank just above the undercut; from an addendum of about 2.31 mm it
-// cuts in. z 20/40 is not undercut and keeps its tip short of T.
+// A tip of the wheel that reaches below the pinion's root form circle, or past
+// T1, interferes only where its corner enters the tooth the rack left, as the
+// simulated mesh finds it; the depth is the simulation's too. z 12/35: the
+// wheel's tip passes T1 by 0.875 mm and stays about 2 micrometres clear of
+// the flank just above the undercut; from an addendum of about 2.31 mm it
+// cuts in. z 20/40 is not undercut: its fillet lies outside the involute's
+// continuation, and a tip below dFf (from ha2 about 2.36 mm) cuts into it.
+// z 10/35 at 15 degrees: undercut, helical, the same turn between 2.25 and
+// 2.3 mm.
 TEST(Validity, InterferencePastTIsJudgedOnTheGeneratedFillet)
 {
     const struct
     {
-        double Z1, Z2, Ha2;
+        double Z1, Z2, Ha2, Beta;
         bool CutsIn;
-        double PastT1; // a sin 20 - sqrt((z2 + ha2)^2 - (z2 cos 20)^2), a = z1 + z2
+        // a sin alpha t - sqrt((r2 + ha2)^2 - rb2^2): for spur pairs
+        // a = z1 + z2, alpha t = 20 degrees, r2 = z2, rb2 = z2 cos 20.
+        double PastT1;
+        // The simulation's radial bins blur the fillet's bottom, tangent to
+        // the root circle: a corner that comes down to the root is found
+        // less closely there.
+        double Tolerance;
     } cases[] = {
-        {12, 35, 1.9, false, 0.6555}, {12, 35, 2.0, false, 0.8749}, {12, 35, 2.3, false, 1.5202},
-        {12, 35, 2.32, true, 1.5625}, {12, 35, 2.35, true, 1.6259}, {12, 35, 2.5, true, 1.9403},
-        {14, 40, 2.0, false, 0.2703}, {12, 30, 2.0, false, 0.7771}, {20, 40, 2.0, false, -1.7818},
+        {12, 35, 1.9, 0, false, 0.6555, 1e-4},    {12, 35, 2.0, 0, false, 0.8749, 1e-4},
+        {12, 35, 2.3, 0, false, 1.5202, 1e-4},    {12, 35, 2.32, 0, true, 1.5625, 1e-4},
+        {12, 35, 2.35, 0, true, 1.6259, 1e-4},    {12, 35, 2.5, 0, true, 1.9403, 0.02},
+        {14, 40, 2.0, 0, false, 0.2703, 1e-4},    {14, 40, 2.25, 0, false, 0.8241, 1e-4},
+        {14, 40, 2.3, 0, true, 0.9333, 1e-4},     {12, 30, 2.0, 0, false, 0.7771, 1e-4},
+        {20, 40, 2.0, 0, false, -1.7818, 1e-4},   {20, 40, 2.4, 0, true, -0.9017, 1e-4},
+        {20, 40, 2.5, 0, true, -0.6865, 0.02},    {10, 35, 2.2, 15, false, 1.6703, 1e-4},
+        {10, 35, 2.35, 15, true, 1.9867, 1e-4},
     };
-    std::map<double, TSimulatedMesh> meshes;
+    std::map<std::pair<double, double>, TSimulatedMesh> meshes;
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "z " << c.Z1 << "/" << c.Z2 << " ha2 " << c.Ha2);
-        const TSimulatedMesh &mesh = meshes.try_emplace(c.Z1, c.Z1).first->second;
+        SCOPED_TRACE(testing::Message() << "z " << c.Z1 << "/" << c.Z2 << " ha2 " << c.Ha2 << " beta " << c.Beta);
+        const TSimulatedMesh &mesh =
+            meshes.try_emplace(std::pair{c.Z1, c.Beta}, c.Z1, c.Beta).first->second;
         const double simulated = mesh.CornerDepth(c.Z2, c.Ha2);
-        // The simulation itself must see the verdict clearly.
         // The simulation itself must see the verdict clearly: a corner that
         // rolls on the involute touches it within its steps.
         EXPECT_EQ(simulated > 1e-4, c.CutsIn) << simulated;
-        const TResultSet r = Calculate(SpurPair(c.Z1, c.Z2, c.Ha2));
+        const TResultSet r = Calculate(Pair(c.Z1, c.Z2, c.Ha2, c.Beta));
         const TLimits l = LimitsOf(r);
         EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, c.PastT1, 1e-4);
         const std::vector<TWarning> warnings = CheckValidity(r);
         EXPECT_EQ(Codes(warnings).count("interference/pinion"), c.CutsIn ? 1u : 0u);
-        if (c.PastT1 > 0) {
-            // The depth across the fillet is at most the simulation's along the circle.
-            EXPECT_EQ(l.Pinion.MateTipDepthInFillet > 0, c.CutsIn) << l.Pinion.MateTipDepthInFillet;
-            EXPECT_LE(l.Pinion.MateTipDepthInFillet, simulated + 1e-3);
-        } else {
-            EXPECT_TRUE(std::isnan(l.Pinion.MateTipDepthInFillet));
-        }
+        if (c.PastT1 > 0 || l.Pinion.StartOfActiveProfileDiameter < l.Pinion.RootFormDiameter)
+            EXPECT_NEAR(l.Pinion.MateTipDepthInFillet, simulated, c.Tolerance);
+        else
+            EXPECT_TRUE(std::isnan(l.Pinion.MateTipDepthInFillet)) << l.Pinion.MateTipDepthInFillet;
+        // The checks along a profile-shift curve ask for the meshing alone,
+        // where dFf may be a bound of itself: they judge the same corner.
+        const double meshing = LimitsOf(r, TLimitsScope::Meshing).Pinion.MateTipDepthInFillet;
+        EXPECT_TRUE(meshing == l.Pinion.MateTipDepthInFillet ||
+                    (std::isnan(meshing) && std::isnan(l.Pinion.MateTipDepthInFillet)))
+            << meshing << " " << l.Pinion.MateTipDepthInFillet;
         if (const TWarning *w = Find(warnings, "interference"); w != nullptr && c.CutsIn) {
             EXPECT_NE(w->Message.find("cuts into the pinion's generated root fillet by"), std::string::npos)
                 << w->Message;
