@@ -128,26 +128,19 @@ public:
         // meet it; the fillet's radius grows with theta.
         const double lowest = A - Ra2;
         const double rootDepth = R + VM - Rho - lowest; // a corner below the root circle meets the root itself
-        if (RadiusAt(ThetaTop) <= lowest)
-            return std::max(rootDepth, RadiusAt(ThetaTop) - lowest);
-        double from = 0;
-        if (RadiusAt(0) < lowest) {
-            double to = ThetaTop;
-            for (int i = 0; i < 48; ++i)
-                (RadiusAt(0.5 * (from + to)) < lowest ? from : to) = 0.5 * (from + to);
-            from = to;
-        }
-        constexpr int Steps = 24;
-        const double step = (ThetaTop - from) / Steps;
-        double best = -std::numeric_limits<double>::infinity(), bestTheta = from;
+        const TPoint top = FilletAt(ThetaTop);
+        if (std::hypot(top.X, top.Y) <= lowest)
+            return std::max(rootDepth, std::hypot(top.X, top.Y) - lowest);
+        constexpr int Steps = 16;
+        const double step = ThetaTop / Steps;
+        double best = -std::numeric_limits<double>::infinity(), bestTheta = 0;
         for (int i = 0; i <= Steps; ++i) {
-            const double theta = from + step * i;
-            const double d = DepthAt(theta);
+            const double d = DepthAt(step * i);
             if (d > best)
-                best = d, bestTheta = theta;
+                best = d, bestTheta = step * i;
         }
         best = std::max(best, GoldenMax([this](double theta) { return DepthAt(theta); },
-                                        std::max(from, bestTheta - step), std::min(ThetaTop, bestTheta + step)));
+                                        std::max(0.0, bestTheta - step), std::min(ThetaTop, bestTheta + step)));
         return std::max(best, rootDepth);
     }
 
@@ -160,7 +153,7 @@ private:
     {
         constexpr double g = 0.6180339887498949;
         double c = b - g * (b - a), d = a + g * (b - a), fc = f(c), fd = f(d);
-        for (int i = 0; i < 32; ++i) {
+        for (int i = 0; i < 28; ++i) {
             if (fc > fd)
                 b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
             else
@@ -175,22 +168,23 @@ private:
     // whose normal passes through the pitch point, on the rolling line at u.
     // The fillet's point theta: how far it lies across the rolling line's
     // normal through the pitch point and its height from the gear's centre.
-    TPoint FilletAt(double theta) const
+    TPoint FilletAt(double theta) const { return FilletAt(std::sin(theta), std::cos(theta)); }
+    TPoint FilletAt(double s, double c) const
     {
-        const double qv = VM - Rho * std::cos(theta);
-        return {qv * CosB * std::tan(theta), R + qv};
-    }
-    double RadiusAt(double theta) const
-    {
-        const TPoint p = FilletAt(theta);
-        return std::hypot(p.X, p.Y);
+        const double qv = VM - Rho * c;
+        return {qv * CosB * s / c, R + qv};
     }
 
+    // Minus infinity below the corner's lowest radius, which it never
+    // reaches: the search then moves up the fillet.
     double DepthAt(double theta) const
     {
-        const auto [across, y] = FilletAt(theta);
-        const double u = UM - Rho * std::sin(theta) / CosB - across;
+        const double s = std::sin(theta), c = std::cos(theta);
+        const auto [across, y] = FilletAt(s, c);
         const double r = std::hypot(across, y);
+        if (r < A - Ra2)
+            return -std::numeric_limits<double>::infinity();
+        const double u = UM - Rho * s / CosB - across;
         double half = std::atan2(across, y) + u / R;
         // On an undercut gear the involute down to the base circle was cut as
         // well; where it lies inside the fillet it bounds the tooth. On one
@@ -200,7 +194,7 @@ private:
             half = std::min(half, Base - (t - std::atan(t)));
         }
         // The corner passes the circle r twice, before and after the line of
-        // centres (within rounding, r is not below its lowest point).
+        // centres.
         const double cp = std::clamp((A * A + Ra2 * Ra2 - r * r) / (2 * A * Ra2), -1.0, 1.0);
         const double sp = std::sqrt(1 - cp * cp), psi = std::acos(cp);
         double deepest = -std::numeric_limits<double>::infinity();
