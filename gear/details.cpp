@@ -157,6 +157,7 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso
           {"dw2", "Working pitch diameter of the wheel", pair.WorkingPitchDiameterWheel, Mm},
           {"gα", "Length of path of contact", pair.LengthOfPathOfContact, Mm},
           {"εα", "Transverse contact ratio", pair.TransverseContactRatio, None},
+          {"εα,u", "Usable transverse contact ratio", limits.GearPair.UsableTransverseContactRatio, None},
           {"εβ", "Overlap ratio", pair.OverlapRatio, None},
           {"εγ", "Total contact ratio", pair.TotalContactRatio, None},
           {"εαn", "Virtual contact ratio", pair.VirtualContactRatio, None}}},

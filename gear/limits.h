@@ -26,6 +26,13 @@ struct TGearLimits
     // point of tangency T with its base circle (positive: past T, into the
     // flank below the base circle), negative while it stays short of T.
     double MateTipPastTangentPoint = UnsetValue;
+    // mm: where the mate's tip reaches below the root form circle (dNf < dFf)
+    // or passes T, how deep its tip corner reaches into the tooth the rack
+    // left, along the circle through it in the transverse section (positive:
+    // it cuts in; otherwise how close it comes). Not a number where that is
+    // not judged: the tip stays above dFf, or the gear or its mate is an
+    // internal wheel, or the rack's tip roundings overlap (E < 0).
+    double MateTipDepthInFillet = UnsetValue;
     // x min: the smallest rack shift coefficient at which the rack does not
     // undercut the gear. Not a number for an internal wheel, which no rack cuts.
     double SmallestShiftWithoutUndercut = UnsetValue;
@@ -43,6 +50,10 @@ struct TPairLimits
     // The sum of the rack shift coefficients x1 + x2 that gives zero
     // backlash at the pair's centre distance.
     double SumOfShiftsAtZeroBacklash = UnsetValue;
+    // epsilon alpha,u: the part of the path of contact on which both flanks
+    // are involutes (from T or the root form circle, whichever is higher, to
+    // the mate's tip), over the transverse base pitch.
+    double UsableTransverseContactRatio = UnsetValue;
 };
 
 struct TLimits
@@ -53,8 +64,9 @@ struct TLimits
 };
 
 // What a caller needs: everything, or only what decides meshing
-// interference (dNf, how far the mate's tip passes T, and dFf where the tip
-// stays short of T; the rest not a number), which the validity checks ask
+// interference and the usable contact (dNf, how far the mate's tip passes T,
+// how deep it reaches into the fillet below dFf or past T, dFf where the tip
+// stays short of T, the usable contact ratio; the rest not a number), which the validity checks ask
 // for at every point of a profile-shift curve. There an undercut gear's dFf
 // may be a bound of it that lies on the same side of dNf: right for the
 // comparison, not for showing.

@@ -135,6 +135,7 @@ inline constexpr TResultField<TGearLimits> GearLimits[] = {
 inline constexpr TResultField<TPairLimits> PairLimits[] = {
     {"CenterDistanceAtZeroBacklash", &TPairLimits::CenterDistanceAtZeroBacklash, K::Length, "a0"},
     {"SumOfShiftsAtZeroBacklash", &TPairLimits::SumOfShiftsAtZeroBacklash, K::Number, "Σx0"},
+    {"UsableTransverseContactRatio", &TPairLimits::UsableTransverseContactRatio, K::Number, "εα,u"},
 };
 
 } // namespace ResultFields

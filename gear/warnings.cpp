@@ -8,6 +8,29 @@
 
 namespace {
 
+// A tip corner that only grazes the fillet, within this share of mn, does
+// not cut into it: the searches find the depth far closer.
+constexpr double FilletClearance = 1e-6;
+// Contact ratios are shown to three decimals: a usable one that shows the
+// same as the full one is no reduction.
+constexpr double ContactRatioShown = 5e-4;
+
+// Whether the rack's tip rounding undercuts the flank: its straight flank
+// ends below the line through T, hfP - rhofP (1 - sin alpha n) - r sin^2 alpha t
+// above the rack shift.
+double UndercutLimit(const TResultSet &result, const TGearResult &gear)
+{
+    const TBasicRackResult &rack = result.BasicRack;
+    const double sinAt = std::sin(rack.TransversePressureAngle);
+    return gear.Deddendum - gear.RootFilletRadius * (1 - std::sin(rack.NormalPressureAngle)) -
+           gear.ReferenceDiameter / 2 * sinAt * sinAt;
+}
+
+bool UndercutByRack(const TResultSet &result, const TGearResult &gear)
+{
+    return gear.RackShiftCoefficient * result.BasicRack.NormalModule < UndercutLimit(result, gear);
+}
+
 std::string Number(double value)
 {
     char buffer[64];
@@ -66,7 +89,33 @@ void Check(const TResultSet &result, Report &&warn)
         // An internal wheel's flank starts at its root side: contact there
         // lies outside its form circle.
         const bool inside = gear.NumberOfTeeth < 0;
-        if (l.MateTipPastTangentPoint > 0)
+        const double depth = l.MateTipDepthInFillet;
+        if (!std::isnan(depth)) {
+            // The mate's tip reaches below the form circle of a rack-cut gear,
+            // or past T: it interferes where its corner enters the tooth the
+            // rack left. Where the rack did not undercut the flank its fillet
+            // lies outside the involute's continuation, so any tip below dFf
+            // enters it, if only by a hair the search cannot resolve.
+            const bool cuts = depth > FilletClearance * mn || (!UndercutByRack(result, gear) && dNf < dFf);
+            if (cuts)
+                warn("interference", name, [&] {
+                    const TGearLimits shown = i == 0 ? LimitsOf(result).Pinion : LimitsOf(result).Wheel;
+                    const std::string into =
+                        shown.MateTipDepthInFillet > FilletClearance * mn
+                            ? " and its tip corner cuts into the " + std::string(name) + "'s generated root fillet by " +
+                                  Mm(shown.MateTipDepthInFillet)
+                            : " and its tip corner cuts into the " + std::string(name) + "'s generated root fillet";
+                    if (l.MateTipPastTangentPoint > 0)
+                        return std::string("The tip of the ") + mate + " passes the point of tangency T" +
+                               (i == 0 ? "1" : "2") + " of the " + name + "'s base circle by " +
+                               Mm(l.MateTipPastTangentPoint) + into +
+                               " (meshing interference): the teeth cannot turn through each other as cut.";
+                    return std::string("The tip of the ") + mate + " meets the " + name +
+                           "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
+                           " lies inside the root form circle dFf = " + Mm(shown.RootFormDiameter) + into +
+                           " (meshing interference).";
+                });
+        } else if (l.MateTipPastTangentPoint > 0)
             warn("interference", name, [&] {
                 return std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
                        " of the " + name + "'s base circle on the line of action by " +
@@ -100,10 +149,29 @@ void Check(const TResultSet &result, Report &&warn)
                        "the method, which assumes spr \u2265 0.";
             });
 
+    const double usable = limits.GearPair.UsableTransverseContactRatio;
     if (pair.TransverseContactRatio < 1)
         warn("contact-ratio", "pair", [&] {
             return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
                    " is below 1: the load is not transmitted continuously.";
+        });
+    else if (usable < 1)
+        // Past the involutes' ends the flanks do not touch: what is left of
+        // the path of contact decides whether one pair of teeth hands over to
+        // the next.
+        warn("contact-ratio", "pair", [&] {
+            return "The usable transverse contact ratio \u03B5\u03B1,u = " + Number(usable) +
+                   " is below 1 (\u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                   " counts flanks that are no involutes): the load is not transmitted continuously.";
+        });
+
+    if (pair.TransverseContactRatio - usable > ContactRatioShown)
+        warn("reduced-contact", "pair", [&] {
+            return "Only part of the path of contact meets involute flanks: the usable transverse contact ratio "
+                   "\u03B5\u03B1,u = " +
+                   Number(usable) + " is below \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                   " (contact starts at T or the root form circle, whichever is higher); the factors assume the "
+                   "full \u03B5\u03B1.";
         });
 
     for (const auto &[name, gear] : gears) {
@@ -126,9 +194,7 @@ void Check(const TResultSet &result, Report &&warn)
     for (const auto &[name, gear] : gears) {
         if (gear.NumberOfTeeth <= 0)
             continue; // generated by a pinion-type cutter, not by the rack
-        const double sinAt = std::sin(rack.TransversePressureAngle);
-        const double limit = gear.Deddendum - gear.RootFilletRadius * (1 - std::sin(rack.NormalPressureAngle)) -
-                             gear.ReferenceDiameter / 2 * sinAt * sinAt;
+        const double limit = UndercutLimit(result, gear);
         const double shift = gear.RackShiftCoefficient * mn;
         if (shift < limit)
             warn("undercut", name, [&] {

@@ -16,7 +16,7 @@ struct TWarning
 {
     // negative-backlash, interference, rack-tip-radius,
     // negative-residual-undercut (the pair cannot be made or cannot mesh as
-    // the method assumes), then contact-ratio, pointed-tip, undercut,
+    // the method assumes), then contact-ratio, reduced-contact, pointed-tip, undercut,
     // stress-correction-range, helix-angle-range, tip-clearance,
     // virtual-contact-ratio
     std::string Code;
@@ -39,7 +39,7 @@ struct TWarningCode
 struct TWarningCodes
 {
     // Each check fires at most once per gear or once for the pair.
-    static constexpr std::size_t Capacity = 18;
+    static constexpr std::size_t Capacity = 19;
     std::array<TWarningCode, Capacity> Items{};
     std::size_t Size = 0;
 

@@ -111,6 +111,9 @@ std::vector<TDetailExpectation> RackAndPairRows()
          [](R r, G, G) { return r.GearPair.WorkingPitchDiameterWheel; }},
         {"gα", "Length of path of contact", "mm", [](R r, G, G) { return r.GearPair.LengthOfPathOfContact; }},
         {"εα", "Transverse contact ratio", "", [](R r, G, G) { return r.GearPair.TransverseContactRatio; }},
+        // In the worked examples contact starts short of T and above the
+        // form circles on both flanks: all of the path is usable.
+        {"εα,u", "Usable transverse contact ratio", "", [](R r, G, G) { return r.GearPair.TransverseContactRatio; }},
         {"εβ", "Overlap ratio", "", [](R r, G, G) { return r.GearPair.OverlapRatio; }},
         {"εγ", "Total contact ratio", "", [](R r, G, G) { return r.GearPair.TotalContactRatio; }},
         {"εαn", "Virtual contact ratio", "", [](R r, G, G) { return r.GearPair.VirtualContactRatio; }},
@@ -596,7 +599,9 @@ private slots:
         QVERIFY(seen->Opened);
         Start();
         QVERIFY(Form->GetLastResult());
-        const QString first = QStringLiteral("4 warnings (see Details): The normal base backlash jbn = -0.2173 mm is "
+        // The wheel's tip meets the pinion below its form circle: interference,
+        // and the contact there is lost (reduced-contact).
+        const QString first = QStringLiteral("5 warnings (see Details): The normal base backlash jbn = -0.2173 mm is "
                                              "negative: the flanks overlap and the pair cannot be assembled");
         QVERIFY2(Find<QLabel>("LabelWarningsMain")->toolTip().startsWith(first), qPrintable(Find<QLabel>("LabelWarningsMain")->toolTip()));
         Action("DetailsMain")->trigger();

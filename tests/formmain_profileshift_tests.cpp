@@ -484,9 +484,8 @@ private slots:
         const QList<QByteArray> first = lines[1].split(',');
         QCOMPARE(first[0].toDouble(), -1.0);
         QCOMPARE(first[2].toDouble(), Window()->GetCurve().Points.front().Pinion[0]);
-        // The root diameter is entered: a small x1 makes the dedendum shallow,
-        // not undercut, and the wheel's tip digs into the pinion's root.
-        QVERIFY2(first.last().contains("interference"), first.last().constData());
+        // The curve holds the rack: x1 = -1 undercuts the pinion.
+        QVERIFY2(first.last().contains("undercut"), first.last().constData());
         QFile svg(directory.filePath(QStringLiteral("chart.svg")));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(svg.readAll().contains("<svg"));

@@ -629,9 +629,13 @@ TEST(ToothDrawing, FormRadiusForAComparisonLiesBetweenItAndTheRadiusComparedWith
     }
 }
 
-// The interference check compares dNf with such a bound; it must decide as
-// the form circle itself does, also within a hair of it. The wheel's
-// addendum moves the pinion's dNf across its undercut form circle.
+// Below the form circle of a rack-cut gear, or past T, the mate's tip is
+// judged on the fillet; whether it reaches below compares dNf with such a
+// bound, which must decide as the form circle itself does, also within a
+// hair of it. The wheel's addendum moves the pinion's dNf across its
+// undercut form circle: there the tip meets the involute where the fillet
+// crosses it, the undercut fillet lies inside the involute's continuation,
+// and the corner clears it by a hair on both sides - no jump in the verdict.
 TEST(Validity, InterferenceBelowAnUndercutFormCircleDecidesAsTheCircleItself)
 {
     for (const double betaDegrees : {0.0, 15.0}) {
@@ -656,19 +660,24 @@ TEST(Validity, InterferenceBelowAnUndercutFormCircleDecidesAsTheCircleItself)
             SCOPED_TRACE(addendum);
             const TResultSet r = at(addendum);
             const TGearLimits l = LimitsOf(r).Pinion;
-            ASSERT_LT(l.MateTipPastTangentPoint, 0); // short of T: the form circle decides
+            ASSERT_LT(l.MateTipPastTangentPoint, 0); // short of T: the form circle decides whether to judge
             bool flagged = false, undercut = false;
             for (const TWarningCode &w : ValidityCodes(r)) {
                 flagged = flagged || (std::string(w.Code) == "interference" && std::string(w.Gear) == "pinion");
                 undercut = undercut || (std::string(w.Code) == "undercut" && std::string(w.Gear) == "pinion");
             }
             ASSERT_TRUE(undercut);
-            EXPECT_EQ(flagged, below(r));
-            const std::vector<TWarning> warnings = CheckValidity(r);
-            const bool warned = std::any_of(warnings.begin(), warnings.end(), [](const TWarning &w) {
-                return w.Code == "interference" && w.Gear == "pinion";
-            });
-            EXPECT_EQ(warned, below(r));
+            EXPECT_FALSE(flagged);
+            const double depth = l.MateTipDepthInFillet;
+            const double meshing = LimitsOf(r, TLimitsScope::Meshing).Pinion.MateTipDepthInFillet;
+            if (below(r)) {
+                EXPECT_LT(depth, 1e-12); // rounding, far below a micrometre
+                EXPECT_GT(depth, -1e-4);
+                EXPECT_EQ(meshing, depth);
+            } else {
+                EXPECT_TRUE(std::isnan(depth)) << depth;
+                EXPECT_TRUE(std::isnan(meshing)) << meshing;
+            }
         }
     }
 }

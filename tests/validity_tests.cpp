@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <vector>
 #include <limits>
 #include <set>
 #include <string>
@@ -201,9 +203,18 @@ TEST(Validity, WarningsOfTheWorkedExamples)
     // pinion's point of tangency T1: 2 sqrt((60 cos 20)^2 + (40 sin 20)^2) =
     // 116.036 mm, so its tip passes T1 by 40 sin 20 - sqrt(58^2 - (60 cos
     // 20)^2) = 0.0749 mm along the line of action.
-    const std::vector<TWarning> internal = CheckValidity(Calculate(InternalWheel()));
-    EXPECT_EQ(Codes(internal), std::set<std::string>{"interference/pinion"});
-    ASSERT_EQ(internal.size(), 1u);
+    // Inside an internal wheel passing T stays interference; the pinion's
+    // contact runs from its form circle (the drawn tooth's) to its tip only.
+    const TResultSet internalResult = Calculate(InternalWheel());
+    const std::vector<TWarning> internal = CheckValidity(internalResult);
+    EXPECT_EQ(Codes(internal), (std::set<std::string>{"interference/pinion", "reduced-contact/pair"}));
+    ASSERT_EQ(internal.size(), 2u);
+    const double rb1 = internalResult.Pinion.BaseDiameter / 2, ra1 = internalResult.Pinion.TipDiameter / 2;
+    const double rFf1 = ToothDrawing(internalResult, false).FormRadius;
+    EXPECT_NEAR(LimitsOf(internalResult).GearPair.UsableTransverseContactRatio,
+                (std::sqrt(ra1 * ra1 - rb1 * rb1) - std::sqrt(rFf1 * rFf1 - rb1 * rb1)) /
+                    (2 * Pi * std::cos(DegreesToRadians(20))),
+                1e-6);
     EXPECT_NE(internal[0].Message.find("passes the point of tangency T1"), std::string::npos) << internal[0].Message;
     EXPECT_NE(internal[0].Message.find("0.075 mm"), std::string::npos) << internal[0].Message;
 }
@@ -554,6 +565,21 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
              const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
              return WithTip(spur, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
          }},
+        // Against a 200-tooth wheel the tip corner's path hugs the flank below
+        // the form circle: just past it the corner enters the fillet by far
+        // less than the search resolves, and still interferes.
+        {"200-tooth wheel's tip at the pinion's form circle", "interference/pinion",
+         [&](double s) {
+             TInputSet in = spur;
+             in.Wheel.NumberOfTeeth = 200;
+             in.CenterDistance = 220;
+             const TResultSet r = Calculate(in);
+             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+             const double rFf = GeneratedFormRadius(r, false);
+             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
+             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+             return WithTip(in, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
+         }},
         {"pinion tip at the wheel's form circle", "interference/wheel",
          [&](double s) {
              const TResultSet r = Calculate(spur);
@@ -596,24 +622,33 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
     }
 }
 
-// The pair of the complaint: z 14/40 at the reference centre distance,
-// where the wheel's tip digs 0.27 mm past T1 into the pinion's fillet.
-TEST(Validity, MeshingInterferenceOfASmallPinion)
+// z 14/40 at the reference centre distance: the wheel's tip passes T1 by
+// 0.27 mm, where the rack undercut the pinion; it stays clear of the fillet
+// (see the simulated mesh below), but the contact past the form circle is lost.
+TEST(Validity, MeshingPastTOfAnUndercutPinionReducesTheContact)
 {
     TInputSet input = SpurCentreDistance();
     input.Pinion.NumberOfTeeth = 14;
     input.CenterDistance = 54;
     const TResultSet r = Calculate(input);
     const std::vector<TWarning> warnings = CheckValidity(r);
-    const TWarning *interference = Find(warnings, "interference");
-    ASSERT_NE(interference, nullptr);
-    EXPECT_EQ(interference->Gear, "pinion");
+    EXPECT_EQ(Find(warnings, "interference"), nullptr);
     // 54 sin 20 - sqrt(42^2 - (40 cos 20)^2) = 18.4691 - 18.7394
-    EXPECT_NE(interference->Message.find("by 0.270 mm"), std::string::npos) << interference->Message;
-    EXPECT_NEAR(LimitsOf(r).Pinion.MateTipPastTangentPoint, 0.2703, 1e-4);
-    // Interference comes before the undercut it is often taken for.
-    ASSERT_GE(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0].Code, "interference");
+    const TLimits l = LimitsOf(r);
+    EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, 0.2703, 1e-4);
+    // Contact from the form circle (the drawn tooth's) to the pinion's tip
+    // at sqrt(16^2 - (14 cos 20)^2) from T1, over pbt = 2 pi cos 20.
+    const double rb1 = 14 * std::cos(DegreesToRadians(20)), rFf = GeneratedFormRadius(input, false);
+    const double usable =
+        (std::sqrt(16 * 16 - rb1 * rb1) - std::sqrt(rFf * rFf - rb1 * rb1)) / (2 * Pi * std::cos(DegreesToRadians(20)));
+    EXPECT_NEAR(l.GearPair.UsableTransverseContactRatio, usable, 1e-6);
+    const TWarning *reduced = Find(warnings, "reduced-contact");
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->Gear, "pair");
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "\u03B5\u03B1,u = %.3f", usable);
+    EXPECT_NE(reduced->Message.find(shown), std::string::npos) << reduced->Message;
+    EXPECT_NE(reduced->Message.find("the factors assume the full"), std::string::npos) << reduced->Message;
     EXPECT_EQ(Codes(warnings).count("undercut/pinion"), 1u);
 }
 
@@ -730,9 +765,13 @@ TEST(Validity, UndercutPinionWithoutInterference)
     EXPECT_NEAR(l.Pinion.RootFormDiameter, 22.6054, 1e-4);
     EXPECT_NEAR(l.Pinion.StartOfActiveProfileDiameter, 22.6990, 1e-4);
     EXPECT_EQ(Codes(CheckValidity(r)).count("interference/pinion"), 0u);
-    // At the reference centre distance the wheel's tip passes T1: interference.
+    EXPECT_EQ(Codes(CheckValidity(r)).count("reduced-contact/pair"), 0u);
+    // At the reference centre distance the wheel's tip passes T1 but stays
+    // clear of the fillet the rack left: the contact is reduced instead.
     input.CenterDistance = 42;
-    EXPECT_EQ(Codes(CheckValidity(Calculate(input))).count("interference/pinion"), 1u);
+    const std::set<std::string> atReference = Codes(CheckValidity(Calculate(input)));
+    EXPECT_EQ(atReference.count("interference/pinion"), 0u);
+    EXPECT_EQ(atReference.count("reduced-contact/pair"), 1u);
 }
 
 // The undercut warning of helical pinions turns exactly at the shift worked
@@ -1046,16 +1085,20 @@ TEST(Limits, NoStartOfActiveProfileWhereTheMateTipPassesT)
         bool Wheel; // the gear whose T is passed
         std::function<double(double a)> Past;
         const char *Note;
+        // An internal pair's tip past T is interference as such; the small
+        // wheel, undercut by its rack, is judged on its generated fillet,
+        // which a tip so little past T clears: contact is lost instead.
+        int Interference;
     } cases[] = {
         {"internal, T1", internal, false,
          [&](double a) {
              const double alphaW = std::acos(32 * std::cos(a20) / a);
              return a * std::sin(alphaW) - std::sqrt(46 * 46 - std::pow(48 * std::cos(a20), 2));
          },
-         "none: the mate's tip passes T1 by 1.473 mm"},
+         "none: the mate's tip passes T1 by 1.473 mm", 1},
         {"external, T2", external, true,
          [&](double) { return std::sqrt(42 * 42 - std::pow(40 * std::cos(a20), 2)) - 54 * std::sin(a20); },
-         "none: the mate's tip passes T2 by 0.270 mm"},
+         "none: the mate's tip passes T2 by 0.270 mm", 0},
     };
     for (const TCase &c : cases) {
         const TResultSet r = Calculate(c.Input);
@@ -1082,7 +1125,10 @@ TEST(Limits, NoStartOfActiveProfileWhereTheMateTipPassesT)
                 ++interference;
                 EXPECT_NE(w.Message.find("passes the point of tangency"), std::string::npos) << w.Message;
             }
-        EXPECT_EQ(interference, 1) << c.Name;
+        EXPECT_EQ(interference, c.Interference) << c.Name;
+        if (c.Interference == 0) {
+            EXPECT_NE(Find(warnings, "reduced-contact"), nullptr) << c.Name;
+        }
         const TToothDrawing drawing = ToothDrawing(r, c.Wheel);
         EXPECT_TRUE(std::isnan(drawing.StartOfActiveProfileRadius)) << c.Name;
         EXPECT_TRUE(std::isnan(drawing.StartOfActiveProfile.X)) << c.Name;
@@ -1196,4 +1242,204 @@ TEST(Limits, RootDiameterCutByTheCutter)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->Value, LimitsOf(r).Wheel.RootDiameterByCutter);
     EXPECT_EQ(DetailName(*cut), "Root diameter cut by the cutter");
+}
+
+namespace {
+
+// A pair (mn 2, alpha n 20 degrees, helix angle beta, x 0 for both,
+// reference centre distance, hfP 2.5, rhofP 0.76, pinion addendum 2) meshed
+// by brute force in the transverse section. The pinion's tooth space is what
+// a rack, rolled through it in steps of under a micrometre, leaves: at each
+// radius the removed angles end where the last point of any rack outline
+// lies. In the transverse section the rack is its normal profile stretched
+// across by 1 / cos beta. The wheel's tip corner is then turned through the
+// mesh with the wheel; it cuts into the pinion where it lies on the tooth's
+// side of that end.
+class TSimulatedMesh
+{
+public:
+    TSimulatedMesh(double z1, double betaDegrees)
+        : Z1(z1), CosB(std::cos(DegreesToRadians(betaDegrees))), R1(z1 * Mn / CosB / 2), Ra1(R1 + 2), Rf1(R1 - HfP)
+    {
+        // The rack tooth in its own normal section: u across from its middle,
+        // v up from its datum line (on the pinion's reference circle), the tip
+        // at -hfP; its flank is u = -(pi mn / 4 + v tan alpha) on the side the
+        // pinion's tooth faces, its rounding tangent to flank and tip line.
+        const double alpha = DegreesToRadians(20);
+        const double vc = -HfP + Rho;
+        const double uc = -(Pi * Mn / 4 + vc * std::tan(alpha) - Rho / std::cos(alpha));
+        std::vector<TPoint> outline;
+        for (int i = 0; i <= 300; ++i)
+            outline.push_back({uc * i / 300.0, -HfP});
+        for (int i = 0; i <= 400; ++i) {
+            const double t = -Pi / 2 - (Pi / 2 - alpha) * i / 400.0;
+            outline.push_back({uc + Rho * std::cos(t), vc + Rho * std::sin(t)});
+        }
+        const double vTangent = vc - Rho * std::sin(alpha);
+        for (int i = 1; i <= 600; ++i) {
+            const double v = vTangent + (2.5 - vTangent) * i / 600.0;
+            outline.push_back({-(Pi * Mn / 4 + v * std::tan(alpha)), v});
+        }
+        for (TPoint &q : outline)
+            q.X /= CosB;
+        // The pinion's tooth stands on +y, the rack tooth in the space half a
+        // pitch clockwise; after the pinion turned by phi the rack point
+        // (u, v) lies at Rot(-phi) (pi mt / 2 + u - r1 phi, r1 + v).
+        RemovedTo.assign(std::size_t((Ra1 - Rf1) / Bin) + 2, -1e9);
+        for (double phi = -0.9; phi <= 0.9; phi += 0.0008 / R1) {
+            const double c = std::cos(-phi), s = std::sin(-phi);
+            for (const TPoint &q : outline) {
+                const double x = Pi * Mn / CosB / 2 + q.X - R1 * phi, y = R1 + q.Y;
+                const double px = x * c - y * s, py = x * s + y * c;
+                const double radius = std::hypot(px, py);
+                if (radius < Rf1 || radius >= Ra1)
+                    continue;
+                const double angle = std::atan2(py, px);
+                double &to = RemovedTo[std::size_t((radius - Rf1) / Bin)];
+                if (angle < Pi / 2 && angle > to) // the space right of the tooth
+                    to = angle;
+            }
+        }
+    }
+
+    // The deepest point of the wheel's tip corner inside the pinion's tooth,
+    // along its circle; negative where the corner stays clear.
+    double CornerDepth(double z2, double ha2) const
+    {
+        const double alpha = std::atan(std::tan(DegreesToRadians(20)) / CosB); // transverse
+        const double r2 = z2 * Mn / CosB / 2, a = R1 + r2, rb2 = r2 * std::cos(alpha), ra2 = r2 + ha2;
+        // The wheel's tooth, centred on its line towards the pinion, fills
+        // the pinion's space when the pinion has turned by pi / z1; its tip
+        // corner on the side of the pinion's tooth lies psi_a2 beyond its middle.
+        const double alphaA2 = std::acos(rb2 / ra2);
+        const double psiA2 = Pi / (2 * z2) + (std::tan(alpha) - alpha) - (std::tan(alphaA2) - alphaA2);
+        const TPoint corner{ra2 * std::cos(-Pi / 2 - psiA2), ra2 * std::sin(-Pi / 2 - psiA2)};
+        double deepest = -1e9;
+        for (double turn = -0.8; turn <= 0.8; turn += 1e-5) {
+            const double m = -turn * Z1 / z2;
+            const double gx = corner.X * std::cos(m) - corner.Y * std::sin(m);
+            const double gy = a + corner.X * std::sin(m) + corner.Y * std::cos(m);
+            const double back = -(turn + Pi / Z1);
+            const double px = gx * std::cos(back) - gy * std::sin(back);
+            const double py = gx * std::sin(back) + gy * std::cos(back);
+            const double radius = std::hypot(px, py), angle = std::atan2(py, px);
+            if (radius < Rf1 || radius >= Ra1 || angle > Pi / 2 || angle < Pi / 2 - Pi / Z1)
+                continue;
+            deepest = std::max(deepest, radius * (angle - RemovedTo[std::size_t((radius - Rf1) / Bin)]));
+        }
+        return deepest;
+    }
+
+private:
+    static constexpr double Mn = 2, HfP = 2.5, Rho = 0.76, Bin = 0.0005;
+    double Z1, CosB, R1, Ra1, Rf1;
+    std::vector<double> RemovedTo; // polar angle, counter-clockwise from +x
+};
+
+TInputSet Pair(double z1, double z2, double ha2, double betaDegrees)
+{
+    TInputSet input = SpurCentreDistance();
+    input.HelixAngle = DegreesToRadians(betaDegrees);
+    input.Pinion.NumberOfTeeth = z1;
+    input.Wheel.NumberOfTeeth = z2;
+    input.Wheel.Addendum = ha2;
+    input.CenterDistance = (z1 + z2) * input.NormalModule / 2 / std::cos(input.HelixAngle);
+    return input;
+}
+
+} // namespace
+
+// A tip of the wheel that reaches below the pinion's root form circle, or past
+// T1, interferes only where its corner enters the tooth the rack left, as the
+// simulated mesh finds it; the depth is the simulation's too. z 12/35: the
+// wheel's tip passes T1 by 0.875 mm and stays about 2 micrometres clear of
+// the flank just above the undercut; from an addendum of about 2.31 mm it
+// cuts in. z 20/40 is not undercut: its fillet lies outside the involute's
+// continuation, and a tip below dFf (from ha2 about 2.36 mm) cuts into it.
+// z 10/35 at 15 degrees: undercut, helical, the same turn between 2.25 and
+// 2.3 mm.
+TEST(Validity, InterferencePastTIsJudgedOnTheGeneratedFillet)
+{
+    const struct
+    {
+        double Z1, Z2, Ha2, Beta;
+        bool CutsIn;
+        // a sin alpha t - sqrt((r2 + ha2)^2 - rb2^2): for spur pairs
+        // a = z1 + z2, alpha t = 20 degrees, r2 = z2, rb2 = z2 cos 20.
+        double PastT1;
+        // The simulation's radial bins blur the fillet's bottom, tangent to
+        // the root circle: a corner that comes down to the root is found
+        // less closely there.
+        double Tolerance;
+    } cases[] = {
+        {12, 35, 1.9, 0, false, 0.6555, 1e-4},    {12, 35, 2.0, 0, false, 0.8749, 1e-4},
+        {12, 35, 2.3, 0, false, 1.5202, 1e-4},    {12, 35, 2.32, 0, true, 1.5625, 1e-4},
+        {12, 35, 2.35, 0, true, 1.6259, 1e-4},    {12, 35, 2.5, 0, true, 1.9403, 0.02},
+        {14, 40, 2.0, 0, false, 0.2703, 1e-4},    {14, 40, 2.25, 0, false, 0.8241, 1e-4},
+        {14, 40, 2.3, 0, true, 0.9333, 1e-4},     {12, 30, 2.0, 0, false, 0.7771, 1e-4},
+        {20, 40, 2.0, 0, false, -1.7818, 1e-4},   {20, 40, 2.4, 0, true, -0.9017, 1e-4},
+        {20, 40, 2.5, 0, true, -0.6865, 0.02},    {10, 35, 2.2, 15, false, 1.6703, 1e-4},
+        {10, 35, 2.35, 15, true, 1.9867, 1e-4},
+    };
+    std::map<std::pair<double, double>, TSimulatedMesh> meshes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "z " << c.Z1 << "/" << c.Z2 << " ha2 " << c.Ha2 << " beta " << c.Beta);
+        const TSimulatedMesh &mesh =
+            meshes.try_emplace(std::pair{c.Z1, c.Beta}, c.Z1, c.Beta).first->second;
+        const double simulated = mesh.CornerDepth(c.Z2, c.Ha2);
+        // The simulation itself must see the verdict clearly: a corner that
+        // rolls on the involute touches it within its steps.
+        EXPECT_EQ(simulated > 1e-4, c.CutsIn) << simulated;
+        const TResultSet r = Calculate(Pair(c.Z1, c.Z2, c.Ha2, c.Beta));
+        const TLimits l = LimitsOf(r);
+        EXPECT_NEAR(l.Pinion.MateTipPastTangentPoint, c.PastT1, 1e-4);
+        const std::vector<TWarning> warnings = CheckValidity(r);
+        EXPECT_EQ(Codes(warnings).count("interference/pinion"), c.CutsIn ? 1u : 0u);
+        if (c.PastT1 > 0 || l.Pinion.StartOfActiveProfileDiameter < l.Pinion.RootFormDiameter)
+            EXPECT_NEAR(l.Pinion.MateTipDepthInFillet, simulated, c.Tolerance);
+        else
+            EXPECT_TRUE(std::isnan(l.Pinion.MateTipDepthInFillet)) << l.Pinion.MateTipDepthInFillet;
+        // The checks along a profile-shift curve ask for the meshing alone,
+        // where dFf may be a bound of itself: they judge the same corner.
+        const double meshing = LimitsOf(r, TLimitsScope::Meshing).Pinion.MateTipDepthInFillet;
+        EXPECT_TRUE(meshing == l.Pinion.MateTipDepthInFillet ||
+                    (std::isnan(meshing) && std::isnan(l.Pinion.MateTipDepthInFillet)))
+            << meshing << " " << l.Pinion.MateTipDepthInFillet;
+        if (const TWarning *w = Find(warnings, "interference"); w != nullptr && c.CutsIn) {
+            EXPECT_NE(w->Message.find("cuts into the pinion's generated root fillet by"), std::string::npos)
+                << w->Message;
+        }
+    }
+}
+
+// Where only a short part of the path of contact meets involute flanks, one
+// pair of teeth no longer hands over to the next though εα says it does:
+// z 9/40 at 35 degrees, its undercut pinion shifted by -0.6 (the sum held at
+// 0, the backlash at 0.1 mm). At x1 = 0 the usable part still reaches 1.
+TEST(Validity, UsableContactBelowOneIsNoContinuousContact)
+{
+    struct TCase
+    {
+        double X1;
+        bool Continuous;
+    } cases[] = {{-0.6, false}, {0, true}};
+    for (const TCase &c : cases) {
+        TInputSet input = Rack(35);
+        input.Pinion = Gear(9, c.X1, 20);
+        input.Wheel = Gear(40, -c.X1, 25);
+        input.Arrangement = TEntered::Second;
+        input.NormalBaseBacklash = 0.1;
+        const TResultSet r = Calculate(input);
+        const double usable = LimitsOf(r).GearPair.UsableTransverseContactRatio;
+        SCOPED_TRACE(testing::Message() << "x1 " << c.X1 << " usable " << usable);
+        ASSERT_GE(r.GearPair.TransverseContactRatio, 1);
+        const std::vector<TWarning> warnings = CheckValidity(r);
+        EXPECT_NE(Find(warnings, "reduced-contact"), nullptr);
+        const TWarning *contact = Find(warnings, "contact-ratio");
+        EXPECT_EQ(contact == nullptr, c.Continuous);
+        if (contact != nullptr) {
+            EXPECT_NE(contact->Message.find("usable transverse contact ratio"), std::string::npos) << contact->Message;
+            EXPECT_NE(contact->Message.find("is below 1"), std::string::npos) << contact->Message;
+        }
+    }
 }
