@@ -14,12 +14,31 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
+
+// The size of an item wrapped to the width of its column: the view's own
+// size hint lays the text out on one line, whatever the column's width.
+class TWrappingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TWrappingDelegate(QTreeView *view) : QStyledItemDelegate(view), View(view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem wrapped(option);
+        // A rectangle without height counts as none, and the text as unwrapped.
+        wrapped.rect = QRect(0, 0, View->header()->sectionSize(index.column()), 1);
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeView *View;
+};
 
 QString Utf8(const char *text) { return QString::fromUtf8(text); }
 
@@ -61,6 +80,18 @@ TFormDetails::TFormDetails(QWidget *owner)
     TreeDetails->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeDetails->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     TreeDetails->header()->setStretchLastSection(false);
+    // A quantity with the note why it is not known can be longer than its
+    // column: its row grows instead of cutting it short.
+    TreeDetails->setWordWrap(true);
+    TreeDetails->setUniformRowHeights(false);
+    TreeDetails->setTextElideMode(Qt::ElideNone);
+    TreeDetails->setItemDelegateForColumn(1, new TWrappingDelegate(TreeDetails));
+    // Row heights are kept from the last layout: a column that grows or
+    // shrinks with the window needs a new one.
+    connect(TreeDetails->header(), &QHeaderView::sectionResized, TreeDetails, [this](int column) {
+        if (column == 1)
+            TreeDetails->doItemsLayout();
+    });
     TreeDetails->setAccessibleName(QStringLiteral("Intermediate values"));
 
     ButtonCopy->setObjectName(QStringLiteral("ButtonCopy"));

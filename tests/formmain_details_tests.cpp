@@ -8,6 +8,8 @@
 #include "tests/exampledatafile.h"
 #include "tests/formtester.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -584,6 +586,35 @@ private slots:
     // The example file describes a pair whose flanks overlap at its centre
     // distance: that is what results mode and the Details window say first,
     // beside the quantities that show it.
+    // The internal example's pinion has no dNf: its note is longer than the
+    // column, and every quantity is shown whole all the same.
+    void LongQuantitiesAreShownWhole()
+    {
+        TypeInternalExample();
+        Start();
+        Action("DetailsMain")->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+        QTreeWidget *tree = Details()->TreeDetails;
+        QCOMPARE(RowNamed(QStringLiteral("Pinion"), QStringLiteral("Start of active profile diameter")).first,
+                 QStringLiteral("Start of active profile diameter (none: the mate's tip passes T1 by 0.075 mm)"));
+        const QFontMetrics metrics(tree->font());
+        const int width = tree->header()->sectionSize(1);
+        bool longer = false;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = tree->topLevelItem(i);
+            if (item->isFirstColumnSpanned())
+                continue;
+            const QString text = item->text(1);
+            longer = longer || metrics.horizontalAdvance(text) > width;
+            // Laid out in the column less the view's text margins.
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width - 8, 10000), Qt::TextWordWrap, text);
+            const int shown = tree->visualItemRect(item).height();
+            QVERIFY2(needed.height() <= shown,
+                     qPrintable(QStringLiteral("%1: needs %2 px, has %3").arg(text).arg(needed.height()).arg(shown)));
+        }
+        QVERIFY(longer); // else the check above proves nothing
+    }
+
     void TheExampleFileCannotBeAssembled()
     {
         QTemporaryDir directory;
