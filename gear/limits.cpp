@@ -340,36 +340,39 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
             out->MateTipDepthInFillet =
                 TFilletMesh(result, *gear, *mate, roll, RackFormRoll(result, *gear) < 0).Depth();
 
-    // Contact needs an involute on both flanks: from T or the form circle,
-    // whichever is higher, to the mate's tip. In roll distance s from T1
-    // towards T2; the wheel's flank point at s lies path - s from T2 outside,
-    // path + s inside.
-    const auto formRoll = [](double dFf, double rb) {
-        return std::isfinite(dFf) ? std::sqrt(std::max(0.0, dFf * dFf / 4 - rb * rb)) : 0.0;
-    };
-    // Where only the comparison counted, a form circle that lies below the
-    // start of contact limits nothing; one that may lie above it is found.
-    const auto limiting = [&](const TGearResult &gear, bool isWheel, double roll, double dNf, double dFf) {
-        if (all || (isWheel && internal))
-            return dFf;
-        if (roll >= 0 && !(dNf < dFf))
-            return NotANumber;
-        return RootFormDiameterByRack(result, gear, isWheel);
-    };
-    const double f1 = formRoll(limiting(pinion, false, roll1, limits.Pinion.StartOfActiveProfileDiameter,
-                                        limits.Pinion.RootFormDiameter),
-                               rb1);
-    const double lo = std::max({internal ? tip2 - path : path - tip2, 0.0, f1});
-    double hi = tip1;
-    if (internal) {
-        if (std::isfinite(limits.Wheel.RootFormDiameter))
-            hi = std::min(hi, formRoll(limits.Wheel.RootFormDiameter, rb2) - path);
-    } else {
-        hi = std::min(hi, path - formRoll(limiting(wheel, true, roll2, limits.Wheel.StartOfActiveProfileDiameter,
-                                                   limits.Wheel.RootFormDiameter),
-                                          rb2));
+    limits.GearPair.UsableTransverseContactRatio = NotANumber;
+    if (scope != TLimitsScope::Interference) {
+        // Contact needs an involute on both flanks: from T or the form circle,
+        // whichever is higher, to the mate's tip. In roll distance s from T1
+        // towards T2; the wheel's flank point at s lies path - s from T2 outside,
+        // path + s inside.
+        const auto formRoll = [](double dFf, double rb) {
+            return std::isfinite(dFf) ? std::sqrt(std::max(0.0, dFf * dFf / 4 - rb * rb)) : 0.0;
+        };
+        // Where only the comparison counted, a form circle that lies below the
+        // start of contact limits nothing; one that may lie above it is found.
+        const auto limiting = [&](const TGearResult &gear, bool isWheel, double roll, double dNf, double dFf) {
+            if (all || (isWheel && internal))
+                return dFf;
+            if (roll >= 0 && !(dNf < dFf))
+                return NotANumber;
+            return RootFormDiameterByRack(result, gear, isWheel);
+        };
+        const double f1 = formRoll(limiting(pinion, false, roll1, limits.Pinion.StartOfActiveProfileDiameter,
+                                            limits.Pinion.RootFormDiameter),
+                                   rb1);
+        const double lo = std::max({internal ? tip2 - path : path - tip2, 0.0, f1});
+        double hi = tip1;
+        if (internal) {
+            if (std::isfinite(limits.Wheel.RootFormDiameter))
+                hi = std::min(hi, formRoll(limits.Wheel.RootFormDiameter, rb2) - path);
+        } else {
+            hi = std::min(hi, path - formRoll(limiting(wheel, true, roll2, limits.Wheel.StartOfActiveProfileDiameter,
+                                                       limits.Wheel.RootFormDiameter),
+                                              rb2));
+        }
+        limits.GearPair.UsableTransverseContactRatio = std::max(0.0, hi - lo) / rack.TransverseBasePitch;
     }
-    limits.GearPair.UsableTransverseContactRatio = std::max(0.0, hi - lo) / rack.TransverseBasePitch;
 
     if (!all)
         return limits;

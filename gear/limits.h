@@ -69,8 +69,9 @@ struct TLimits
 // stays short of T, the usable contact ratio; the rest not a number), which the validity checks ask
 // for at every point of a profile-shift curve. There an undercut gear's dFf
 // may be a bound of it that lies on the same side of dNf: right for the
-// comparison, not for showing.
-enum class TLimitsScope : unsigned char { All, Meshing };
+// comparison, not for showing. Interference: Meshing without the usable
+// contact ratio (not a number), for a caller that asks about interference alone.
+enum class TLimitsScope : unsigned char { All, Meshing, Interference };
 
 // For the result set of a successful calculation.
 TLimits LimitsOf(const TResultSet &result, TLimitsScope scope = TLimitsScope::All);

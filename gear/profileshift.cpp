@@ -176,7 +176,7 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings, std::array
     point.Ok = true;
     if (!warnings)
         return point;
-    for (const TWarningCode &warning : ValidityCodes(result))
+    for (const TWarningCode &warning : ValidityCodes(result, TWarningSet::WithoutContact))
         for (std::size_t i = 0; i < ShiftWarningCodes.size(); ++i)
             if (std::strcmp(warning.Code, ShiftWarningCodes[i]) == 0)
                 point.Warnings |= 1u << i;

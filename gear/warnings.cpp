@@ -59,13 +59,14 @@ struct TGearOf
 // the message as a callable, so that a caller wanting only the codes (a
 // profile-shift curve, at each of its points) never builds the texts.
 template <class Report>
-void Check(const TResultSet &result, Report &&warn)
+void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSet::All)
 {
+    const bool contact = set == TWarningSet::All;
     const TBasicRackResult &rack = result.BasicRack;
     const TGearPairResult &pair = result.GearPair;
     const double mn = rack.NormalModule;
     const TGearOf gears[] = {{"pinion", result.Pinion}, {"wheel", result.Wheel}};
-    const TLimits limits = LimitsOf(result, TLimitsScope::Meshing);
+    const TLimits limits = LimitsOf(result, contact ? TLimitsScope::Meshing : TLimitsScope::Interference);
     const TGearLimits *gearLimits[] = {&limits.Pinion, &limits.Wheel};
 
     // Can the pair be assembled, meshed and made at all: these come first.
@@ -150,29 +151,31 @@ void Check(const TResultSet &result, Report &&warn)
             });
 
     const double usable = limits.GearPair.UsableTransverseContactRatio;
-    if (pair.TransverseContactRatio < 1)
-        warn("contact-ratio", "pair", [&] {
-            return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
-                   " is below 1: the load is not transmitted continuously.";
-        });
-    else if (usable < 1)
-        // Past the involutes' ends the flanks do not touch: what is left of
-        // the path of contact decides whether one pair of teeth hands over to
-        // the next.
-        warn("contact-ratio", "pair", [&] {
-            return "The usable transverse contact ratio \u03B5\u03B1,u = " + Number(usable) +
-                   " is below 1 (\u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
-                   " counts flanks that are no involutes): the load is not transmitted continuously.";
-        });
+    if (contact) {
+        if (pair.TransverseContactRatio < 1)
+            warn("contact-ratio", "pair", [&] {
+                return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                       " is below 1: the load is not transmitted continuously.";
+            });
+        else if (usable < 1)
+            // Past the involutes' ends the flanks do not touch: what is left of
+            // the path of contact decides whether one pair of teeth hands over to
+            // the next.
+            warn("contact-ratio", "pair", [&] {
+                return "The usable transverse contact ratio \u03B5\u03B1,u = " + Number(usable) +
+                       " is below 1 (\u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                       " counts flanks that are no involutes): the load is not transmitted continuously.";
+            });
 
-    if (pair.TransverseContactRatio - usable > ContactRatioShown)
-        warn("reduced-contact", "pair", [&] {
-            return "Only part of the path of contact meets involute flanks: the usable transverse contact ratio "
-                   "\u03B5\u03B1,u = " +
-                   Number(usable) + " is below \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
-                   " (contact starts at T or the root form circle, whichever is higher); the factors assume the "
-                   "full \u03B5\u03B1.";
-        });
+        if (pair.TransverseContactRatio - usable > ContactRatioShown)
+            warn("reduced-contact", "pair", [&] {
+                return "Only part of the path of contact meets involute flanks: the usable transverse contact ratio "
+                       "\u03B5\u03B1,u = " +
+                       Number(usable) + " is below \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
+                       " (contact starts at T or the root form circle, whichever is higher); the factors assume the "
+                       "full \u03B5\u03B1.";
+            });
+    }
 
     for (const auto &[name, gear] : gears) {
         if (gear.NumberOfTeeth <= 0)
@@ -262,12 +265,13 @@ std::vector<TWarning> CheckValidity(const TResultSet &result)
     return warnings;
 }
 
-TWarningCodes ValidityCodes(const TResultSet &result)
+TWarningCodes ValidityCodes(const TResultSet &result, TWarningSet set)
 {
     TWarningCodes codes;
-    Check(result, [&codes](const char *code, const char *gear, const auto &) {
+    const auto add = [&codes](const char *code, const char *gear, const auto &) {
         codes.Items[codes.Size++] = {code, gear};
-    });
+    };
+    Check(result, add, set);
     return codes;
 }
 

@@ -46,7 +46,11 @@ struct TWarningCodes
     const TWarningCode *begin() const { return Items.data(); }
     const TWarningCode *end() const { return Items.data() + Size; }
 };
-TWarningCodes ValidityCodes(const TResultSet &result);
+// All: every code. WithoutContact: all but contact-ratio and
+// reduced-contact, whose usable contact ratio is dear at every point of a
+// profile-shift curve, which shades none of them.
+enum class TWarningSet : bool { All, WithoutContact };
+TWarningCodes ValidityCodes(const TResultSet &result, TWarningSet set = TWarningSet::All);
 
 // The rack-tip-radius warning's message for the pinion or the wheel: also the
 // reason why its tooth cannot be drawn.

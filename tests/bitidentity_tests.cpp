@@ -156,6 +156,17 @@ TRecordHash RecordHash(const TInputSet &input)
         bool same = codes.Size == warnings.size();
         for (std::size_t i = 0; same && i < codes.Size; ++i)
             same = warnings[i].Code == codes.Items[i].Code && warnings[i].Gear == codes.Items[i].Gear;
+        // And those of a curve, the same less the contact codes.
+        const TWarningCodes shaded = ValidityCodes(r, TWarningSet::WithoutContact);
+        std::size_t kept = 0;
+        for (const TWarning &w : warnings) {
+            if (w.Code == "contact-ratio" || w.Code == "reduced-contact")
+                continue;
+            same = same && kept < shaded.Size && w.Code == shaded.Items[kept].Code &&
+                   w.Gear == shaded.Items[kept].Gear;
+            ++kept;
+        }
+        same = same && kept == shaded.Size;
         if (!same)
             ++CodesUnlikeWarnings;
         const TLimits l = LimitsOf(r);
