@@ -506,6 +506,16 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
 {
     const double eps = 1e-9;
     const TInputSet spur = SpurCentreDistance();
+    // The wheel's tip circle through the point of the line of action at roll
+    // distance u = sqrt(rFf^2 - rb^2) from T1, widened by s eps.
+    const auto wheelTipAtPinionForm = [eps](const TInputSet &in, double s) {
+        const TResultSet r = Calculate(in);
+        const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
+        const double rFf = GeneratedFormRadius(r, false);
+        const double u = std::sqrt(rFf * rFf - rb1 * rb1);
+        const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
+        return WithTip(in, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
+    };
     const TInputSet internal = InternalWheel();
     struct TCase
     {
@@ -557,14 +567,7 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
         // tip circle through the point of the line of action at roll
         // distance u = sqrt(rFf^2 - rb^2) from the flank's T.
         {"wheel tip at the pinion's form circle", "interference/pinion",
-         [&](double s) {
-             const TResultSet r = Calculate(spur);
-             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
-             const double rFf = GeneratedFormRadius(spur, false);
-             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
-             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
-             return WithTip(spur, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
-         }},
+         [&](double s) { return wheelTipAtPinionForm(spur, s); }},
         // Against a 200-tooth wheel the tip corner's path hugs the flank below
         // the form circle: just past it the corner enters the fillet by far
         // less than the search resolves, and still interferes.
@@ -573,12 +576,7 @@ TEST(Validity, MadeAndMeshingChecksAtBothSidesOfTheirLimits)
              TInputSet in = spur;
              in.Wheel.NumberOfTeeth = 200;
              in.CenterDistance = 220;
-             const TResultSet r = Calculate(in);
-             const double rb1 = r.Pinion.BaseDiameter / 2, rb2 = r.Wheel.BaseDiameter / 2;
-             const double rFf = GeneratedFormRadius(r, false);
-             const double u = std::sqrt(rFf * rFf - rb1 * rb1);
-             const double path = r.GearPair.CenterDistance * std::sin(r.GearPair.WorkingPressureAngle);
-             return WithTip(in, true, 2 * std::hypot(rb2, path - u) * (1 + s * eps));
+             return wheelTipAtPinionForm(in, s);
          }},
         {"pinion tip at the wheel's form circle", "interference/wheel",
          [&](double s) {
