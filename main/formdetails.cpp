@@ -88,9 +88,11 @@ TFormDetails::TFormDetails(QWidget *owner)
     TreeDetails->setItemDelegateForColumn(1, new TWrappingDelegate(TreeDetails));
     // Row heights are kept from the last layout: a column that grows or
     // shrinks with the window needs a new one.
-    connect(TreeDetails->header(), &QHeaderView::sectionResized, TreeDetails, [this](int column) {
+    // The list alone is used: the header resizes while the window is being
+    // destroyed too, when it is a window no more.
+    connect(TreeDetails->header(), &QHeaderView::sectionResized, TreeDetails, [tree = TreeDetails](int column) {
         if (column == 1)
-            TreeDetails->doItemsLayout();
+            tree->doItemsLayout();
     });
     TreeDetails->setAccessibleName(QStringLiteral("Intermediate values"));
 
