@@ -267,20 +267,36 @@ double RatingFaceLoadFactorRoot(double faceLoadFactorContact, double widthToDept
     return std::pow(faceLoadFactorContact, nf);
 }
 
-double RatingDynamicFactor(double accuracyGrade, double pitchLineVelocity, double pinionTeeth, double gearRatio,
-                           double lineLoad, double overlapRatio)
+namespace {
+
+// Kv of the simplified method as 1 + A/w + B for the line load w (at least
+// 100 N/mm): what does not depend on the load, worked out once.
+struct TDynamicTerms
+{
+    double A, B;
+    double At(double lineLoad) const { return 1 + A / std::max(lineLoad, 100.0) + B; }
+};
+
+TDynamicTerms DynamicTermsOf(double accuracyGrade, double pitchLineVelocity, double pinionTeeth, double gearRatio,
+                             double overlapRatio)
 {
     const auto grade = static_cast<std::size_t>(accuracyGrade) - 3;
     const double x = SpeedTerm(pitchLineVelocity, pinionTeeth, gearRatio);
     const double k3 = x <= 0.2 ? 2.0 : -0.357 * x + 2.071;
-    const double w = std::max(lineLoad, 100.0);
-    const double spur = 1 + (K1Spur[grade] / w + K2Spur) * x * k3;
-    const double helical = 1 + (K1Helical[grade] / w + K2Helical) * x * k3;
-    if (overlapRatio <= 0)
-        return spur;
-    if (overlapRatio >= 1)
-        return helical;
-    return spur - overlapRatio * (spur - helical);
+    // Formula (35) interpolates Kv itself between spur and helical; both are
+    // linear in K1 and K2, so their weighted sum is the same.
+    const double helical = std::clamp(overlapRatio, 0.0, 1.0);
+    const double k1 = (1 - helical) * K1Spur[grade] + helical * K1Helical[grade];
+    const double k2 = (1 - helical) * K2Spur + helical * K2Helical;
+    return {k1 * x * k3, k2 * x * k3};
+}
+
+} // namespace
+
+double RatingDynamicFactor(double accuracyGrade, double pitchLineVelocity, double pinionTeeth, double gearRatio,
+                           double lineLoad, double overlapRatio)
+{
+    return DynamicTermsOf(accuracyGrade, pitchLineVelocity, pinionTeeth, gearRatio, overlapRatio).At(lineLoad);
 }
 
 TRating Rate(const TResultSet &r, const TLoadCase &l)
@@ -325,9 +341,10 @@ TRating Rate(const TResultSet &r, const TLoadCase &l)
 
     const double absU = std::fabs(u);
     const double loadPerTorque = 2000 / d1 * l.ApplicationFactor * l.MeshLoadFactor / narrow; // line load per N·m
+    const TDynamicTerms terms =
+        dynamicEntered ? TDynamicTerms{} : DynamicTermsOf(l.AccuracyGrade, v, z1, absU, overlap);
     const auto dynamicAt = [&](double torque) {
-        return dynamicEntered ? l.DynamicFactor
-                              : RatingDynamicFactor(l.AccuracyGrade, v, z1, absU, loadPerTorque * torque, overlap);
+        return dynamicEntered ? l.DynamicFactor : terms.At(loadPerTorque * torque);
     };
     out.DynamicFactor = dynamicAt(out.Torque);
 
@@ -387,29 +404,32 @@ TRating Rate(const TResultSet &r, const TLoadCase &l)
     out.Pinion = parts[0].Rating;
     out.Wheel = parts[1].Rating;
 
-    // The smallest safety factor of the rated gears at a pinion torque.
-    const auto weakestAt = [&](double torque) {
-        const double kv = dynamicAt(torque);
-        double sf = std::numeric_limits<double>::infinity();
-        for (const TGearPart &p : parts)
-            if (p.Rating.Failure.empty())
-                sf = std::min(sf, p.Rating.LimitStress / (p.StressPerLoad * torque * kv));
-        return sf;
-    };
-    if (!std::isfinite(weakestAt(out.Torque)))
+    // σFG/(σF/(T1·Kv)) of the weaker rated gear: its SF is this over T1·Kv.
+    double strength = std::numeric_limits<double>::infinity();
+    for (const TGearPart &p : parts)
+        if (p.Rating.Failure.empty())
+            strength = std::min(strength, p.Rating.LimitStress / p.StressPerLoad);
+    if (!std::isfinite(strength))
         return out;
+    const auto weakestAt = [&](double torque) { return strength / (torque * dynamicAt(torque)); };
     const double sfMin = l.MinimumSafetyFactor;
     if (dynamicEntered) {
         // σF proportional to the torque.
         out.PermissibleTorque = out.Torque * weakestAt(out.Torque) / sfMin;
     } else {
         // Kv falls with the line load, σF still rises with the torque.
+        // SF > SFmin multiplied out (strength·w > SFmin·T1·(w·(1 + B) + A)):
+        // no division in the loop.
+        const auto holds = [&](double torque) {
+            const double w = std::max(loadPerTorque * torque, 100.0);
+            return strength * w > sfMin * torque * (w * (1 + terms.B) + terms.A);
+        };
         double lo = 0, hi = out.Torque;
-        while (weakestAt(hi) > sfMin)
+        while (holds(hi))
             hi *= 2;
         for (int i = 0; i < 200 && hi - lo > 1e-13 * hi; ++i) {
             const double mid = (lo + hi) / 2;
-            (weakestAt(mid) > sfMin ? lo : hi) = mid;
+            (holds(mid) ? lo : hi) = mid;
         }
         out.PermissibleTorque = (lo + hi) / 2;
     }
