@@ -5,6 +5,7 @@
 #include "bench/examples.h"
 #include "gear/calculation.h"
 #include "gear/profileshift.h"
+#include "gear/rating.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,11 +47,47 @@ void ProfileShiftCurveAndBalance(benchmark::State &state)
     }
 }
 
+// The tooth-root strength rating on top of a run of the helical pair: Kv
+// entered (closed form for the permissible torque), and Kv from the accuracy
+// grade (the permissible torque by bisection).
+void RateLoadCase(benchmark::State &state, bool dynamicEntered)
+{
+    const TResultSet result = Calculate(HelicalExample());
+    TLoadCase load;
+    load.Power = 40;
+    load.Speed = 1450;
+    load.Life = 10000;
+    load.ApplicationFactor = 1.3;
+    if (dynamicEntered)
+        load.DynamicFactor = 1.05;
+    else
+        load.AccuracyGrade = 6;
+    load.FaceLoadFactorContact = 1.1;
+    load.LifeFactorAt1e10 = 0.85;
+    for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
+        gear->Material = TMaterialClass::Eh;
+        gear->BendingStrength = 500;
+        gear->RootRoughness = 8;
+    }
+    const long before = Allocations.load();
+    for (auto _ : state) {
+        const TRating rating = Rate(result, load);
+        benchmark::DoNotOptimize(rating.PermissibleTorque);
+        benchmark::DoNotOptimize(rating.Pinion.SafetyFactor);
+    }
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(Allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+void RateWithDynamicFactorEntered(benchmark::State &state) { RateLoadCase(state, true); }
+void RateWithDynamicFactorFromGrade(benchmark::State &state) { RateLoadCase(state, false); }
+
 } // namespace
 
 BENCHMARK(ProfileShiftCurveOfTheHelicalPair)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ProfileShiftCurveAndBalance)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(HelicalExternalPair)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SpurInternalWheel)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RateWithDynamicFactorEntered)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RateWithDynamicFactorFromGrade)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
