@@ -6,6 +6,7 @@
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,12 @@ void AppendRecord(std::string &out, const TRecord &record, const TBatchOptions &
     case TBatchFormat::Json:
         AppendJsonRecord(out, record, shift);
         break;
-    case TBatchFormat::Csv:
-        AppendCsvRecord(out, record, shift);
+    case TBatchFormat::Csv: {
+        TRecord line = record;
+        line.Rated = options.Rated;
+        AppendCsvRecord(out, line, shift);
         break;
+    }
     case TBatchFormat::Text:
         AppendTextRecord(out, record, shift, options.Details);
         break;
@@ -28,7 +32,7 @@ void AppendRecord(std::string &out, const TRecord &record, const TBatchOptions &
 void AppendBatchHeader(const TBatchOptions &options, std::string &out)
 {
     if (options.Format == TBatchFormat::Csv)
-        AppendCsvHeader(out, options.Shift);
+        AppendCsvHeader(out, options.Shift, options.Rated);
 }
 
 std::string CannotOpen(std::string_view name)
@@ -52,7 +56,17 @@ TBatchOutcome AppendComputedRecord(std::string_view name, const TInputSet &input
     }
     outcome.Ok = true;
     const std::vector<TWarning> warnings = CheckValidity(results);
-    AppendRecord(out, {.Name = name, .Results = &results, .Input = &input, .Warnings = &warnings}, options, shift);
+    std::optional<TRating> rating;
+    if (options.Load)
+        rating = Rate(results, *options.Load);
+    AppendRecord(out,
+                 {.Name = name,
+                  .Results = &results,
+                  .Input = &input,
+                  .Warnings = &warnings,
+                  .Rating = rating ? &*rating : nullptr,
+                  .Load = options.Load ? &*options.Load : nullptr},
+                 options, shift);
     outcome.Results = results;
     outcome.Input = input;
     return outcome;

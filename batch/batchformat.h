@@ -9,6 +9,7 @@
 #include "batch/shiftsweep.h"
 #include "batch/shortestnumber.h"
 #include "gear/calculation.h"
+#include "gear/rating.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct TBatchOptions
     // Sweep and balance: each gear's tip diameter held instead of its basic
     // rack addendum (given blanks); the dedendum is held either way.
     bool HoldTips = false;
+    // The load case each computed record is rated with; none: not rated.
+    std::optional<TLoadCase> Load;
+    // CSV: the header and every line have the rating's columns (a load case
+    // is given for some file), rated or not.
+    bool Rated = false;
 };
 
 // Told after each whole record a sweep appends, so that the caller can write

@@ -68,9 +68,38 @@ void AppendCsvShifts(std::string &out, const TShiftFields &shift)
     }
 }
 
+// Rated runs: each gear's safety factor, SFmin, each gear's verdict, and why
+// a gear or the pair is not rated; empty for a record without a rating.
+void AppendCsvRating(std::string &out, const TRating *rating)
+{
+    if (rating == nullptr) {
+        out += ",,,,,";
+        return;
+    }
+    const TGearRating *gears[] = {&rating->Pinion, &rating->Wheel};
+    for (const TGearRating *gear : gears) {
+        out += ',';
+        if (rating->Failure.empty() && gear->Failure.empty() && std::isfinite(gear->SafetyFactor))
+            AppendShortestNumber(out, gear->SafetyFactor);
+    }
+    out += ',';
+    if (!IsUnset(rating->MinimumSafetyFactor))
+        AppendShortestNumber(out, rating->MinimumSafetyFactor);
+    std::string notRated = rating->Failure;
+    for (const TGearRating *gear : gears) {
+        out += ',';
+        if (rating->Failure.empty() && gear->Failure.empty())
+            out += gear->Holds ? "holds" : "does not hold";
+        else if (rating->Failure.empty())
+            notRated += (notRated.empty() ? "" : "; ") + gear->Failure;
+    }
+    out += ',';
+    AppendCsvText(out, notRated);
+}
+
 } // namespace
 
-void AppendCsvHeader(std::string &out, TShiftMode shift)
+void AppendCsvHeader(std::string &out, TShiftMode shift, bool rated)
 {
     out += "file";
     if (shift == TShiftMode::Sweep)
@@ -82,6 +111,8 @@ void AppendCsvHeader(std::string &out, TShiftMode shift)
         out += ',';
         out += column.Name;
     }
+    if (rated)
+        out += ",PinionSafetyFactor,WheelSafetyFactor,MinimumSafetyFactor,PinionVerdict,WheelVerdict,NotRated";
     out += ",error,warnings\n";
 }
 
@@ -104,6 +135,8 @@ void AppendCsvRecord(std::string &out, const TRecord &record, const TShiftFields
                 AppendShortestNumber(out, shown);
         }
     }
+    if (record.Rated)
+        AppendCsvRating(out, error == nullptr ? record.Rating : nullptr);
     out += ',';
     if (error != nullptr)
         AppendCsvText(out, *error);

@@ -1,5 +1,6 @@
 #include "batch/records.h"
 
+#include "batch/ratingfields.h"
 #include "gear/iso6336.h"
 #include "gear/limits.h"
 
@@ -88,8 +89,7 @@ constexpr TJsonKey MakeJsonKey(const char *name)
     return key;
 }
 
-template <class TResult, std::size_t N>
-constexpr std::array<TJsonKey, N> MakeJsonKeys(const TResultField<TResult> (&table)[N])
+template <class TField, std::size_t N> constexpr std::array<TJsonKey, N> MakeJsonKeys(const TField (&table)[N])
 {
     std::array<TJsonKey, N> keys{};
     for (std::size_t i = 0; i < N; ++i)
@@ -103,6 +103,8 @@ constexpr auto ToothRootKeys = MakeJsonKeys(ResultFields::ToothRoot);
 constexpr auto GearPairKeys = MakeJsonKeys(ResultFields::GearPair);
 constexpr auto GearLimitKeys = MakeJsonKeys(ResultFields::GearLimits);
 constexpr auto PairLimitKeys = MakeJsonKeys(ResultFields::PairLimits);
+constexpr auto GearRatingKeys = MakeJsonKeys(RatingFields::Gear);
+constexpr auto PairRatingKeys = MakeJsonKeys(RatingFields::Pair);
 
 // The ISO 6336-3 comparison values of a gear: this program's product in the
 // gear's object, each edition's factors in an object of their own.
@@ -160,6 +162,21 @@ public:
         Next += key.Length - skip;
         Number(value.value_or(std::numeric_limits<double>::quiet_NaN()), TQuantityKind::Number);
     }
+    // A key; first: it opens an object, so it has no comma.
+    void Key(const TJsonKey &key, bool first = false)
+    {
+        const std::size_t skip = first ? 1 : 0;
+        std::memcpy(Next, key.Text + skip, TJsonKey::Room);
+        Next += key.Length - skip;
+    }
+    // A string of any length (a reason): what is held so far goes to out
+    // first, and the room is used again after it.
+    void String(std::string_view text)
+    {
+        Finish();
+        Next = Room;
+        AppendJsonString(Out, text);
+    }
     // first: the fields open an object, so the first key has no comma.
     template <class TResult, std::size_t N>
     void Fields(const TResultField<TResult> (&table)[N], const std::array<TJsonKey, N> &keys, const TResult &result,
@@ -189,9 +206,9 @@ private:
 constexpr std::size_t MostJsonResults =
     (std::size(ResultFields::BasicRack) + 2 * std::size(ResultFields::Gear) + 2 * std::size(ResultFields::ToothRoot) +
      2 * std::size(ResultFields::GearLimits) + std::size(ResultFields::GearPair) + std::size(ResultFields::PairLimits) +
-     2 * Iso6336JsonNumbers) *
+     2 * Iso6336JsonNumbers + 2 * std::size(RatingFields::Gear) + std::size(RatingFields::Pair)) *
         (TJsonKey::Room + TJsonWriter::MostNumber) +
-    2 * Iso6336JsonPunctuation + 200;
+    2 * Iso6336JsonPunctuation + 400;
 
 void AppendJsonIso6336(TJsonWriter &json, const TIso6336Gear &iso)
 {
@@ -209,10 +226,69 @@ void AppendJsonIso6336(TJsonWriter &json, const TIso6336Gear &iso)
     json.Put("}");
 }
 
+// A gear's "RootStrength":{...}, or null and "RootStrengthReason" where the
+// gear or the pair is not rated.
+void AppendJsonGearRating(TJsonWriter &json, const TRating &rating, const TLoadCase &load, const TResultSet &results,
+                          bool pinion)
+{
+    const TGearRating &gear = pinion ? rating.Pinion : rating.Wheel;
+    if (const std::string &failure = rating.Failure.empty() ? gear.Failure : rating.Failure; !failure.empty()) {
+        json.Put(",\"RootStrength\":null,\"RootStrengthReason\":");
+        json.String(failure);
+        return;
+    }
+    const TRatedGear rated{rating, gear, load,
+                           RatedGearSpeed(results, pinion ? results.Pinion : results.Wheel, load)};
+    json.Put(",\"RootStrength\":{");
+    for (std::size_t i = 0; i < std::size(RatingFields::Gear); ++i) {
+        const TGearRatingField &field = RatingFields::Gear[i];
+        json.Key(GearRatingKeys[i], i == 0);
+        switch (field.Kind) {
+        case TRatingFieldKind::Edition:
+            json.Put(load.Edition == TRatingEdition::Iso2019 ? "\"2019\"" : "\"2006\"");
+            break;
+        case TRatingFieldKind::Verdict:
+            json.Put(gear.Holds ? "true" : "false");
+            break;
+        case TRatingFieldKind::Number:
+        case TRatingFieldKind::LifeKind:
+            json.Number(field.Value(rated), TQuantityKind::Number);
+            break;
+        }
+    }
+    json.Put("}");
+}
+
+// The pair's "Load":{...}, or null and "LoadReason" where the pair is not rated.
+void AppendJsonPairRating(TJsonWriter &json, const TRating &rating, const TLoadCase &load)
+{
+    if (!rating.Failure.empty()) {
+        json.Put(",\"Load\":null,\"LoadReason\":");
+        json.String(rating.Failure);
+        return;
+    }
+    json.Put(",\"Load\":{");
+    for (std::size_t i = 0; i < std::size(RatingFields::Pair); ++i) {
+        const TPairRatingField &field = RatingFields::Pair[i];
+        json.Key(PairRatingKeys[i], i == 0);
+        if (field.Kind != TRatingFieldKind::LifeKind) {
+            json.Number(field.Value(rating, load), TQuantityKind::Number);
+        } else if (IsUnset(rating.PermissibleTorque)) {
+            json.Put("null"); // no gear rated
+        } else {
+            json.Put("\"");
+            json.Put(RatingFields::LifeKindName(rating.PermissibleLife.Kind));
+            json.Put("\"");
+        }
+    }
+    json.Put("}");
+}
+
 // limits and iso: those of a computed pair; none for the partial results of a
-// failure.
+// failure. rating and load: those of a rated pair, or none.
 void AppendJsonResults(std::string &out, const TResultSet &results, const TLimits *limits,
-                       const TIso6336Comparison *iso)
+                       const TIso6336Comparison *iso, const TRating *rating = nullptr,
+                       const TLoadCase *load = nullptr)
 {
     thread_local char room[MostJsonResults];
     TJsonWriter json(out, room, sizeof room);
@@ -234,11 +310,15 @@ void AppendJsonResults(std::string &out, const TResultSet &results, const TLimit
         json.Put("}");
         if (gearComparison)
             AppendJsonIso6336(json, *gearComparison);
+        if (rating != nullptr && load != nullptr)
+            AppendJsonGearRating(json, *rating, *load, results, gear == &results.Pinion);
     }
     json.Put("},\"GearPair\":{");
     json.Fields(ResultFields::GearPair, GearPairKeys, results.GearPair);
     if (limits)
         json.Fields(ResultFields::PairLimits, PairLimitKeys, limits->GearPair, false);
+    if (rating != nullptr && load != nullptr)
+        AppendJsonPairRating(json, *rating, *load);
     json.Put("}");
     json.Finish();
 }
@@ -282,7 +362,7 @@ void AppendJsonRecord(std::string &out, const TRecord &record, const TShiftField
         if (error == nullptr) {
             const TLimits limits = LimitsOf(*results);
             const TIso6336Comparison iso = Iso6336ComparisonOf(*results);
-            AppendJsonResults(out, *results, &limits, &iso);
+            AppendJsonResults(out, *results, &limits, &iso, record.Rating, record.Load);
         } else {
             AppendJsonResults(out, *results, nullptr, nullptr);
         }

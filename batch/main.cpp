@@ -9,6 +9,7 @@
 #include "gear/toothform.h"
 #include "report/toothsvg.h"
 #include "report/programstrings.h"
+#include "formats/loadcase.h"
 #include "formats/userfile.h"
 
 #include <algorithm>
@@ -40,9 +41,11 @@ namespace {
 
 constexpr const char *Program = "kelvo-batch";
 constexpr const char *Usage =
-    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--details] [--svg DIR] [--jobs N] FILE...\n"
+    "Usage: kelvo-batch [--format text|csv|json] [--cutter Z0 X0] [--load FILE] [--details] [--svg DIR] [--jobs N]\n"
+    "                   FILE...\n"
     "       kelvo-batch --report OUT.pdf [--cutter Z0 X0] [other options] FILE\n"
-    "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--hold-tips] [--format F] [--cutter Z0 X0] FILE...\n";
+    "       kelvo-batch --sweep-shift FROM:TO:STEP | --balance [--hold-tips] [--format F] [--cutter Z0 X0]\n"
+    "                   [--load FILE] FILE...\n";
 constexpr const char *Help =
     "Computes the tooth-root factors of the gear pair in each data FILE, as the\n"
     "Kelvo Calculator window does, and writes them to standard output.\n"
@@ -57,6 +60,14 @@ constexpr const char *Help =
     "                      pinion-type cutter of an internal wheel (data files do\n"
     "                      not hold them): Z0 a whole number from 1 to below the\n"
     "                      wheel's, X0 within -1 ... 1.5\n"
+    "  --load FILE         rate the tooth-root strength of every FILE under the\n"
+    "                      load case in this file (power or torque, speed, life,\n"
+    "                      load factors, materials); without it, NAME.load beside\n"
+    "                      a data file NAME.dat is used for that file when it\n"
+    "                      exists. json: each gear's RootStrength and the pair's\n"
+    "                      Load; csv and text: the safety factors and whether\n"
+    "                      each gear holds. With --sweep-shift or --balance each\n"
+    "                      point is rated\n"
     "  --details           text: add the intermediate values of the tooth root\n"
     "  --svg DIR           also draw each computed file's teeth as NAME-pinion.svg\n"
     "                      and NAME-wheel.svg in DIR (made when missing), in mm\n"
@@ -86,8 +97,9 @@ constexpr const char *Help =
     "  --version           show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was computed, 1 when a file could not be read\n"
-    "or computed (each is reported on standard error, the others are still\n"
-    "computed), 2 for a usage error.\n";
+    "or computed or its NAME.load was refused (each is reported on standard\n"
+    "error, the others are still computed), 2 for a usage error (a --load FILE\n"
+    "that cannot be read or is refused among them).\n";
 
 // Standard output, written with write(2). The first write that fails is kept
 // with its reason: a later call (a drawing's file, say) would otherwise leave
@@ -144,6 +156,8 @@ struct TArguments
     std::string ReportPath;
     // How many files are computed at a time; 0: one per processor.
     unsigned Jobs = 0;
+    // The load case of --load; empty: each file's NAME.load where there is one.
+    std::string LoadPath;
 };
 
 // The name a file's drawings take: its own without folder and extension.
@@ -156,6 +170,15 @@ std::string DrawingName(const std::string &file)
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
     return name.empty() ? "drawing" : name;
+}
+
+// "line N: REASON" (without "line N: " for a fault of the file itself), no full stop.
+std::string LoadCaseRefusal(const TLoadCaseRead &read)
+{
+    std::string reason = read.Reason;
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    return (read.Line > 0 ? "line " + std::to_string(read.Line) + ": " : std::string()) + reason;
 }
 
 [[noreturn]] void UsageError(const std::string &message)
@@ -245,6 +268,14 @@ TArguments ParseArguments(int argc, char **argv)
             if (arguments.Options.Shift != TShiftMode::None)
                 UsageError("--sweep-shift and --balance exclude each other, and each is given once");
             SweepArgument(arg == "--sweep-shift" ? std::string_view(argv[++i]) : arg.substr(14), arguments.Options);
+        } else if (arg == "--load" || arg.starts_with("--load=")) {
+            if (arg == "--load" && i + 1 >= argc)
+                UsageError("--load needs the name of a load case file");
+            if (!arguments.LoadPath.empty())
+                UsageError("--load is given once");
+            arguments.LoadPath = arg == "--load" ? std::string(argv[++i]) : std::string(arg.substr(7));
+            if (arguments.LoadPath.empty())
+                UsageError("--load needs the name of a load case file");
         } else if (arg == "--hold-tips") {
             arguments.Options.HoldTips = true;
         } else if (arg == "--balance") {
@@ -313,6 +344,23 @@ TArguments ParseArguments(int argc, char **argv)
     if (!arguments.ReportPath.empty())
         UsageError("--report: this kelvo-batch was built without Qt and writes no reports");
 #endif
+    // The load case is read before anything is computed: a fault in it
+    // would otherwise show in every record.
+    if (!arguments.LoadPath.empty()) {
+        const TLoadCaseRead read = ReadLoadCaseFile(arguments.LoadPath);
+        if (read.Status == TLoadCaseRead::Missing)
+            UsageError("--load " + arguments.LoadPath + ": it does not exist");
+        if (read.Status != TLoadCaseRead::Ok)
+            UsageError("--load " + arguments.LoadPath + ": " + LoadCaseRefusal(read));
+        arguments.Options.Load = read.LoadCase;
+        arguments.Options.Rated = true;
+    } else {
+        std::error_code unknown;
+        arguments.Options.Rated =
+            std::any_of(arguments.Files.begin(), arguments.Files.end(), [&unknown](const std::string &file) {
+                return file != "-" && std::filesystem::exists(LoadCasePathOf(file), unknown);
+            });
+    }
     return arguments;
 }
 
@@ -463,7 +511,25 @@ void ComputeFile(const TArguments &arguments, const std::string &file, TGroupOut
         group.AllComputed = false;
         return;
     }
-    const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, options, out, &group);
+    // Without --load, the file's own load case where it has one.
+    std::optional<TBatchOptions> rated;
+    if (!options.Load && file != "-") {
+        const std::string loadPath = LoadCasePathOf(file);
+        TLoadCaseRead load = ReadLoadCaseFile(loadPath);
+        if (load.Status == TLoadCaseRead::Refused) {
+            const std::string message = "The load case " + loadPath + " is refused: " + LoadCaseRefusal(load) + ".";
+            group.Say(Message(file, message));
+            AppendUnreadRecord(file, message, options, out);
+            recorded = true;
+            group.AllComputed = false;
+            return;
+        }
+        if (load.Status == TLoadCaseRead::Ok) {
+            rated = options;
+            rated->Load = std::move(load.LoadCase);
+        }
+    }
+    const TBatchOutcome outcome = AppendDataFileRecord(file, read.Text, rated ? *rated : options, out, &group);
     recorded = true;
     group.Whole = out.size();
     if (!outcome.Ok) {

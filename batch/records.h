@@ -30,6 +30,12 @@ struct TRecord
     const TInputSet *Input = nullptr;
     // Those of a computed file, null for a file that was not computed.
     const std::vector<TWarning> *Warnings = nullptr;
+    // The strength rating of a computed file under its load case; null where
+    // there is none.
+    const TRating *Rating = nullptr;
+    const TLoadCase *Load = nullptr;
+    // CSV: the line has the rating's columns (TBatchOptions::Rated).
+    bool Rated = false;
 };
 
 // The fields a sweep's point or a balance point has right after the file's
@@ -60,7 +66,7 @@ void AppendCsvRecord(std::string &out, const TRecord &record, const TShiftFields
 void AppendTextRecord(std::string &out, const TRecord &record, const TShiftFields *shift, bool details);
 
 // The CSV header line, with the columns of the shift mode's fields.
-void AppendCsvHeader(std::string &out, TShiftMode shift);
+void AppendCsvHeader(std::string &out, TShiftMode shift, bool rated = false);
 
 // Why a computed result set cannot be written, empty when it can: the
 // values of the record's table (text) and columns (CSV), the factors and the

@@ -188,6 +188,34 @@ void AppendTextShifts(std::string &out, const TShiftFields &shift)
     out += ')';
 }
 
+// "  root strength: pinion holds, wheel does not hold (SFmin = 1.4)", or why
+// a gear or the pair is not rated.
+void AppendTextVerdict(std::string &out, const TRating &rating)
+{
+    out += "  root strength";
+    if (!rating.Failure.empty()) {
+        out += " not rated: ";
+        out += rating.Failure;
+        out += '\n';
+        return;
+    }
+    out += ": ";
+    for (const bool pinion : {true, false}) {
+        const TGearRating &gear = pinion ? rating.Pinion : rating.Wheel;
+        if (!pinion)
+            out += ", ";
+        if (!gear.Failure.empty()) {
+            out += gear.Failure;
+            continue;
+        }
+        out += pinion ? "pinion " : "wheel ";
+        out += gear.Holds ? "holds" : "does not hold";
+    }
+    out += " (SFmin = ";
+    AppendShortestNumber(out, rating.MinimumSafetyFactor);
+    out += ")\n";
+}
+
 } // namespace
 
 void AppendTextRecord(std::string &out, const TRecord &record, const TShiftFields *shift, bool details)
@@ -236,7 +264,16 @@ void AppendTextRecord(std::string &out, const TRecord &record, const TShiftField
     AppendTextRow(out, "Deddendum (mm)", r.Pinion.Deddendum, p.Root == first, r.Wheel.Deddendum, w.Root == first);
     AppendTextRow(out, "Center distance (mm)", r.GearPair.CenterDistance, input->Arrangement == second);
     AppendTextRow(out, "Normal base backlash (mm)", r.GearPair.NormalBaseBacklash, input->Arrangement == first);
+    const TRating *rating = record.Rating;
+    if (rating != nullptr && rating->Failure.empty()) {
+        const auto rated = [](const TGearRating &gear) {
+            return gear.Failure.empty() && std::isfinite(gear.SafetyFactor) ? gear.SafetyFactor : UnsetValue;
+        };
+        AppendTextRow(out, "Root safety factor SF", rated(rating->Pinion), false, rated(rating->Wheel), false);
+    }
     out += "  * computed\n";
+    if (rating != nullptr)
+        AppendTextVerdict(out, *rating);
     if (warnings != nullptr && !warnings->empty()) {
         out += "  warnings:\n";
         for (const TWarning &warning : *warnings) {

@@ -35,6 +35,9 @@ gtest_discover_tests(calculation_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS qu
 add_executable(batch_tests ${CMAKE_CURRENT_SOURCE_DIR}/batch_tests.cpp)
 target_link_libraries(batch_tests PRIVATE kelvo_batch GTest::gtest_main)
 gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
+add_executable(batchrating_tests ${CMAKE_CURRENT_SOURCE_DIR}/batchrating_tests.cpp)
+target_link_libraries(batchrating_tests PRIVATE kelvo_batch GTest::gtest_main)
+gtest_discover_tests(batchrating_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS quick)
 include(${CMAKE_CURRENT_SOURCE_DIR}/batch/tests.cmake)
 # kelvo-batch --report against fake report helpers that misbehave.
 if(KELVO_GUI)

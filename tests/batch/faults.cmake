@@ -86,3 +86,40 @@ foreach(pinion_length 250 255)
     endif()
   endforeach()
 endforeach()
+
+# Load cases that are no regular files: a named pipe as NAME.load beside a
+# data file is that file's error at once instead of a wait, and as --load a
+# usage error before anything is computed.
+file(MAKE_DIRECTORY "${OUT}/load")
+file(COPY_FILE "${SOURCE}/helical-backlash.dat" "${OUT}/load/piped.dat")
+execute_process(COMMAND mkfifo "${OUT}/load/piped.load" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+execute_process(COMMAND "${PROGRAM}" --format csv "${OUT}/load/piped.dat" "${SOURCE}/example.dat"
+                TIMEOUT 20 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "piped.dat: The load case [^\n]*piped.load is refused: it is not a regular file"
+   OR NOT out MATCHES "\n[^\n]*piped.dat,error," OR NOT out MATCHES "example.dat,ok,")
+  message(FATAL_ERROR "a named pipe beside a data file: exit status ${status}:\n${out}\n${errors}")
+endif()
+execute_process(COMMAND "${PROGRAM}" --load "${OUT}/load/piped.load" "${SOURCE}/example.dat"
+                TIMEOUT 20 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 2 OR NOT errors MATCHES "--load [^\n]*piped.load: it is not a regular file" OR NOT out STREQUAL "")
+  message(FATAL_ERROR "a named pipe as --load: exit status ${status}:\n${out}\n${errors}")
+endif()
+
+# A load case cut short in the middle of a key is refused on that line.
+file(READ "${SOURCE}/rated-helical.load" whole)
+string(FIND "${whole}" "application-factor" at)
+math(EXPR cut "${at} + 5")
+string(SUBSTRING "${whole}" 0 ${cut} truncated)
+string(REGEX MATCHALL "\n" breaks "${truncated}")
+list(LENGTH breaks line)
+math(EXPR line "${line} + 1")
+file(WRITE "${OUT}/load/cut.load" "${truncated}")
+execute_process(COMMAND "${PROGRAM}" --load "${OUT}/load/cut.load" "${SOURCE}/example.dat"
+                TIMEOUT 20 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 2 OR NOT errors MATCHES "cut.load: line ${line}: no '=' between a key and a value\n"
+   OR NOT out STREQUAL "")
+  message(FATAL_ERROR "a load case cut short on line ${line}: exit status ${status}:\n${out}\n${errors}")
+endif()

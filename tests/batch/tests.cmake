@@ -50,6 +50,28 @@ kelvo_batch_case(usage_sweep_and_balance "--balance|--sweep-shift|0:1:0.1|exampl
 kelvo_batch_case(usage_balance_with_svg "--balance|--svg|out|example.dat")
 kelvo_batch_case(default_format "spur-centre-distance.dat")
 
+# The strength rating. --load rates every file, a computed one, an internal
+# wheel (not rated, with its reason) and one that fails; NAME.load beside
+# NAME.dat rates that file alone, and one that is refused is its error.
+foreach(format text csv json)
+  kelvo_batch_case(rated_${format} "--format|${format}|--load|rated-helical.load|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+  kelvo_batch_case(rated_beside_${format} "--format|${format}|rated-helical.dat|helical-backlash.dat|refused-beside.dat")
+  kelvo_batch_case(rated_sweep_${format} "--format|${format}|--load|rated-helical.load|--sweep-shift|-0.2:0.2:0.2|helical-backlash.dat")
+endforeach()
+# Too much power: neither gear holds.
+kelvo_batch_case(rated_overloaded "--load|overloaded.load|helical-backlash.dat")
+# A load case the simplified Kv cannot serve: the pair is not rated, and says why.
+kelvo_batch_case(rated_not_rated_text "--load|kv-needed.load|helical-backlash.dat")
+kelvo_batch_case(rated_not_rated_json "--format|json|--load|kv-needed.load|helical-backlash.dat")
+# --load is taken for every file: a refused NAME.load beside one is not read.
+kelvo_batch_case(rated_load_over_beside "--format|csv|--load|overloaded.load|rated-helical.dat|refused-beside.dat")
+# Standard input has no NAME.load, even when it is redirected from a file that has one.
+kelvo_batch_case(rated_stdin "--format|csv|-" INPUT rated-helical.dat)
+kelvo_batch_case(rated_balance "--format|csv|--load|rated-helical.load|--balance|helical-backlash.dat")
+kelvo_batch_case(usage_load_refused "--load|refused-key.load|example.dat")
+kelvo_batch_case(usage_load_missing "--format|csv|--load|missing.load|example.dat")
+kelvo_batch_case(usage_load_twice "--load|rated-helical.load|--load=overloaded.load|example.dat")
+
 # Usage.
 kelvo_batch_case(help "--help")
 kelvo_batch_case(version "--version")
