@@ -4,6 +4,8 @@
 #include "formats/loadcase.h"
 #include "formats/userfile.h"
 
+#include "tests/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,17 +16,8 @@
 
 namespace {
 
-class LoadCaseFile : public ::testing::Test
+class LoadCaseFile : public TTempFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kelvo-loadcase-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + Folder + "'").c_str()); }
-    std::string Folder;
 };
 
 TLoadCase Full()

@@ -4,6 +4,8 @@
 #include "formats/userfile.h"
 #include "tests/filesizelimit.h"
 
+#include "tests/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,23 +24,15 @@
 
 namespace {
 
-class UserFile : public ::testing::Test
+class UserFile : public TTempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/userfile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + Folder + "'").c_str()); }
     std::string Write(const std::string &name, const std::string &text)
     {
         const std::string path = Folder + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string Folder;
 };
 
 } // namespace
