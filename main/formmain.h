@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gear/calculation.h"
+#include "gear/rating.h"
 #include "formats/positionfile.h"
 
 #include <QMainWindow>
@@ -72,6 +73,13 @@ public:
     // The last run's results; nothing before a run, after a failed one or New.
     const std::optional<TResultSet> &GetLastResult() const { return LastResult; }
     bool IsModified() const { return Modified; }
+    // The load case of the data file (NAME.load beside it); none while
+    // nothing of it is entered. Setting it re-rates the last run at once:
+    // the load case is not an input of the calculation.
+    const std::optional<TLoadCase> &GetLoadCase() const { return LoadCase; }
+    void SetLoadCase(const std::optional<TLoadCase> &load);
+    // The rating of the last run under the load case; none without either.
+    std::optional<TRating> LastRating() const;
     // Puts a design's rack shift coefficients into the pinion's and the
     // wheel's fields as if typed there, leaving results mode first, and the
     // values of its entered tip and root alternatives that differ from the
@@ -214,6 +222,7 @@ private:
     std::optional<TResultSet> LastResult;
     // The input set of the last successful run, for its report.
     TInputSet LastInput;
+    std::optional<TLoadCase> LoadCase;
     QPointer<TFormDetails> FormDetails;
     QPointer<TFormToothRoot> FormToothRoot;
     // Made by the on-demand module (main/ondemand.h).

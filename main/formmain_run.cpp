@@ -182,6 +182,19 @@ void TFormMain::ShowResultControls()
         OnDemandOrError(this)->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
 }
 
+void TFormMain::SetLoadCase(const std::optional<TLoadCase> &load)
+{
+    LoadCase = load;
+    ShowResultControls();
+}
+
+std::optional<TRating> TFormMain::LastRating() const
+{
+    if (!LastResult || !LoadCase)
+        return std::nullopt;
+    return Rate(*LastResult, *LoadCase);
+}
+
 // A window of the results, made on first use and kept, brought to the front.
 template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
 {
