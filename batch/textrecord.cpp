@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,13 +145,13 @@ void AppendTextRow(std::string &out, std::string_view label, double value, bool 
 }
 
 // The intermediate values, as the Details window lists them.
-void AppendTextDetails(std::string &out, const TResultSet &r)
+void AppendTextDetails(std::string &out, const std::vector<TDetailGroup> &groups)
 {
     constexpr int Decimals = 6;
     constexpr std::size_t SymbolWidth = 9;
     constexpr std::size_t NameWidth = 50;
     constexpr std::size_t Width = 16;
-    for (const TDetailGroup &group : DetailsOf(r)) {
+    for (const TDetailGroup &group : groups) {
         out += "\n  ";
         out += group.Title;
         out += '\n';
@@ -288,8 +289,11 @@ void AppendTextRecord(std::string &out, const TRecord &record, const TShiftField
     } else if (warnings != nullptr) {
         out += "  no warnings\n";
     }
-    if (details)
-        AppendTextDetails(out, r);
+    if (details) {
+        AppendTextDetails(out, DetailsOf(r));
+        if (rating != nullptr)
+            AppendTextDetails(out, RatingDetailsOf(*rating));
+    }
     out += '\n';
 }
 

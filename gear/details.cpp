@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr const char *Mm = "mm";
 constexpr const char *Degrees = "°";
 constexpr const char *None = "";
+constexpr const char *Stress = "N/mm\u00B2";
 
 double Deg(double radians) { return RadiansToDegrees(radians); }
 
@@ -115,6 +117,44 @@ TDetailGroup Iso6336Group(const char *title, const TIso6336Gear &iso)
              {"YF·YS·Yβ", "Product of this program's factors", iso.RootFactorProduct, None}}};
 }
 
+// The rating's fields are UnsetValue where not known; a row's are NaN.
+double Known(double value)
+{
+    return value == UnsetValue || !std::isfinite(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
+// The rating keeps T1 and P, tied by T1 = P·30000/(π·n1).
+double RatingSpeedOf(const TRating &rating)
+{
+    const double p = Known(rating.Power), t = Known(rating.Torque);
+    return t > 0 ? p * 30000 / (std::numbers::pi * t) : std::numeric_limits<double>::quiet_NaN();
+}
+
+TDetailGroup GearRatingGroup(const char *title, const TGearRating &g, double minimumSafetyFactor)
+{
+    if (!g.Failure.empty())
+        return {title, {{"SF", "Safety factor", Known(UnsetValue), None, g.Failure}}};
+    return {title,
+            {{"b", "Facewidth", Known(g.Facewidth), Mm},
+             {"YF", "Tooth form factor", Known(g.ToothFormFactor), None},
+             {"YS", "Stress correction factor", Known(g.StressCorrectionFactor), None},
+             {"Y\u03B2", "Helix angle factor", Known(g.HelixAngleFactor), None},
+             {"YB", "Rim thickness factor", Known(g.RimThicknessFactor), None},
+             {"YDT", "Deep tooth factor", Known(g.DeepToothFactor), None},
+             {"\u03C3F0", "Nominal tooth-root stress", Known(g.NominalStress), Stress},
+             {"\u03C3F", "Tooth-root stress", Known(g.Stress), Stress},
+             {"NL", "Number of load cycles", Known(g.LoadCycles), None},
+             {"YNT", "Life factor", Known(g.LifeFactor), None},
+             {"Y\u03B4relT", "Relative notch sensitivity factor", Known(g.NotchSensitivityFactor), None},
+             {"YRrelT", "Relative surface factor", Known(g.SurfaceFactor), None},
+             {"YX", "Size factor", Known(g.SizeFactor), None},
+             {"\u03C3FG", "Tooth-root stress limit", Known(g.LimitStress), Stress},
+             {"\u03C3FP", "Permissible tooth-root stress", Known(g.PermissibleStress), Stress},
+             {"SF", "Safety factor", Known(g.SafetyFactor), None},
+             {"SF/SFmin", g.Holds ? "Holds: SF \u2265 SFmin" : "Does not hold: SF < SFmin",
+              Known(g.SafetyFactor) / Known(minimumSafetyFactor), None}}};
+}
+
 } // namespace
 
 double NormalTipThickness(const TResultSet &result, const TGearResult &gear)
@@ -170,4 +210,36 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso
         groups.push_back(Iso6336Group("ISO 6336-3 comparison, wheel", iso.Wheel));
     }
     return groups;
+}
+
+std::vector<TDetailGroup> RatingDetailsOf(const TRating &rating)
+{
+    constexpr const char *load = "Load";
+    constexpr const char *pinion = "Root strength of the pinion";
+    constexpr const char *wheel = "Root strength of the wheel";
+    if (!rating.Failure.empty())
+        return {{load, {{"SF", "Safety factor", Known(UnsetValue), None, rating.Failure}}}};
+    const TRatingLife &life = rating.PermissibleLife;
+    const char *lifeNote = life.Kind == TRatingLife::Unlimited  ? "unlimited"
+                           : life.Kind == TRatingLife::Exceeded ? "not even statically"
+                                                                : nullptr;
+    return {{load,
+             {{"T1", "Pinion torque", Known(rating.Torque), "N\u00B7m"},
+              {"P", "Power", Known(rating.Power), "kW"},
+              {"n1", "Pinion speed", Known(RatingSpeedOf(rating)), "1/min"},
+              {"v", "Pitch line velocity", Known(rating.PitchLineVelocity), "m/s"},
+              {"Ft", "Nominal tangential force", Known(rating.TangentialForce), "N"},
+              {"u", "Gear ratio", Known(rating.GearRatio), None},
+              {"KA", "Application factor", Known(rating.ApplicationFactor), None},
+              {"K\u03B3", "Mesh load factor", Known(rating.MeshLoadFactor), None},
+              {"Kv", "Dynamic factor", Known(rating.DynamicFactor), None},
+              {"KF\u03B2", "Face load factor", Known(rating.FaceLoadFactor), None},
+              {"KF\u03B1", "Transverse load factor", Known(rating.TransverseLoadFactor), None},
+              {"SFmin", "Minimum safety factor", Known(rating.MinimumSafetyFactor), None},
+              {"T1,perm", "Permissible pinion torque", Known(rating.PermissibleTorque), "N\u00B7m"},
+              {"Pperm", "Permissible power", Known(rating.PermissiblePower), "kW"},
+              {"Lh,perm", "Permissible life", life.Kind == TRatingLife::Finite ? Known(life.Hours) : Known(UnsetValue),
+               "h", lifeNote}}},
+            GearRatingGroup(pinion, rating.Pinion, rating.MinimumSafetyFactor),
+            GearRatingGroup(wheel, rating.Wheel, rating.MinimumSafetyFactor)};
 }

@@ -5,6 +5,7 @@
 // window, the command line and the report show. Plain C++, no Qt.
 
 #include "gear/calculation.h"
+#include "gear/rating.h"
 
 #include <string>
 #include <utility>
@@ -22,9 +23,10 @@ struct TDetailRow
 {
     const char *Symbol; // UTF-8
     const char *Name;
-    // In the unit shown: millimetres, degrees, or a plain number.
+    // In the unit shown: millimetres, degrees, a plain number, or a unit of
+    // the strength rating.
     double Value;
-    const char *Unit; // "mm", "°" or ""
+    const char *Unit; // "mm", "°", "", or "N/mm²", "N", "N·m", "kW", "1/min", "h", "m/s", "µm"
     // Where Value is not a number: why the quantity is not known, in a few
     // words shown beside its name.
     TDetailNote Note = {};
@@ -50,3 +52,8 @@ std::vector<TDetailGroup> DetailsOf(const TResultSet &result, TIso6336Groups iso
 
 // The normal tip thickness san = sat · cos βa, tan βa = tan β · da / d.
 double NormalTipThickness(const TResultSet &result, const TGearResult &gear);
+
+// The tooth-root strength rating: the load and its factors, then the root
+// strength of the pinion and of the wheel, each ending with whether SF
+// reaches SFmin in words. What is not rated has one row whose note says why.
+std::vector<TDetailGroup> RatingDetailsOf(const TRating &rating);

@@ -118,9 +118,19 @@ TFormDetails::TFormDetails(QWidget *owner)
 
 QString TFormDetails::FormatDetail(double value) { return DetailNumber(value, QLocale()); }
 
-void TFormDetails::ShowResult(const std::optional<TResultSet> &result)
+std::vector<TDetailGroup> TFormDetails::Groups() const
+{
+    std::vector<TDetailGroup> groups = DetailsOf(*Result);
+    if (Rating)
+        for (TDetailGroup &group : RatingDetailsOf(*Rating))
+            groups.push_back(std::move(group));
+    return groups;
+}
+
+void TFormDetails::ShowResult(const std::optional<TResultSet> &result, const std::optional<TRating> &rating)
 {
     Result = result;
+    Rating = result ? rating : std::nullopt;
     TreeDetails->clear();
     ButtonCopy->setEnabled(result.has_value());
     if (!result) {
@@ -137,7 +147,7 @@ void TFormDetails::ShowResult(const std::optional<TResultSet> &result)
 
     QFont bold = TreeDetails->font();
     bold.setBold(true);
-    for (const TDetailGroup &group : DetailsOf(*result)) {
+    for (const TDetailGroup &group : Groups()) {
         auto *title = new QTreeWidgetItem(TreeDetails, {QString::fromStdString(group.Title)});
         title->setFirstColumnSpanned(true);
         title->setFont(0, bold);
@@ -169,7 +179,7 @@ QMimeData *TFormDetails::CopyData() const
             html += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     };
-    for (const TDetailGroup &group : DetailsOf(*Result))
+    for (const TDetailGroup &group : Groups())
         for (const TDetailRow &row : group.Rows)
             add({QString::fromStdString(group.Title), Utf8(row.Symbol), QString::fromStdString(DetailName(row)),
                  std::isfinite(row.Value) ? FullValue(row.Value) : QString(), Utf8(row.Unit)});

@@ -173,7 +173,7 @@ void TFormMain::ShowResultControls()
             LabelWarningsMain->fontMetrics().elidedText(text, Qt::ElideRight, LabelWarningsMain->width()));
     }
     if (FormDetails)
-        FormDetails->ShowResult(LastResult);
+        FormDetails->ShowResult(LastResult, LastRating());
     if (FormToothRoot)
         FormToothRoot->ShowResult(LastResult);
     // Its curve costs some hundred runs: a closed window gets it when it opens.
@@ -208,7 +208,16 @@ template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
 
 void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
 
-void TFormMain::DetailsMainClick() { ShowResultWindow(FormDetails); }
+// As ShowResultWindow, with the rating of the last run.
+void TFormMain::DetailsMainClick()
+{
+    if (!FormDetails)
+        FormDetails = new TFormDetails(this);
+    FormDetails->ShowResult(LastResult, LastRating());
+    FormDetails->show();
+    FormDetails->raise();
+    FormDetails->activateWindow();
+}
 
 // Made by the on-demand module, which is loaded here the first time.
 void TFormMain::ProfileShiftMainClick()
