@@ -19,7 +19,8 @@ void Message(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 } // namespace
 
-std::string BatchReportPdf(const std::string &name, const TInputSet &input, const TResultSet &result)
+std::string BatchReportPdf(const std::string &name, const TInputSet &input, const TResultSet &result,
+                           const std::optional<TLoadCase> &load)
 {
     // Fonts and painting need an application object, and a script has no
     // display: the offscreen platform needs none.
@@ -34,5 +35,6 @@ std::string BatchReportPdf(const std::string &name, const TInputSet &input, cons
     report.Input = input;
     report.Result = result;
     report.Locale = QLocale::c();
+    report.LoadCase = load;
     return ReportPdf(report).toStdString();
 }

@@ -549,7 +549,8 @@ void ComputeFile(const TArguments &arguments, const std::string &file, TGroupOut
         std::string messages;
         if (outcome.Results)
             group.AllComputed =
-                WriteReport(arguments.ReportPath, file, read.Text, options, messages) && group.AllComputed;
+                WriteReport(arguments.ReportPath, file, read.Text, rated ? *rated : options, messages) &&
+                group.AllComputed;
         else
             messages = Message(file, "no report written");
         if (!messages.empty())

@@ -3,6 +3,7 @@
 
 #include "batch/batchformat.h"
 #include "batch/batchreport.h"
+#include "formats/loadcase.h"
 #include "formats/userfile.h"
 
 #include <cerrno>
@@ -38,18 +39,32 @@ double Number(const std::string &name, const char *text)
 int main(int argc, char **argv)
 {
     IgnoreFileSizeSignal();
-    if (argc != 2 && !(argc == 5 && std::strcmp(argv[2], "--cutter") == 0)) {
-        std::fputs("Usage: kelvo-batch-report NAME [--cutter Z0 X0] < DATA > PDF (run by kelvo-batch --report)\n",
+    TBatchOptions options;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--cutter") == 0 && i + 2 < argc && !options.Cutter) {
+            options.Cutter = true;
+            options.NumberOfTeethCutter = Number(argv[1], argv[i + 1]);
+            options.RackShiftCoefficientCutter = Number(argv[1], argv[i + 2]);
+            i += 2;
+        } else if (std::strcmp(argv[i], "--load-text") == 0 && i + 1 < argc && !options.Load) {
+            // The text itself, not a file: kelvo-batch has read and checked
+            // the file, and the helper opens nothing of the user's.
+            const TLoadCaseRead read = ParseLoadCase(argv[++i]);
+            if (read.Status != TLoadCaseRead::Ok)
+                Fail(argv[1], "the report cannot be made: the load case is refused: " + read.Reason);
+            options.Load = read.LoadCase;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fputs("Usage: kelvo-batch-report NAME [--cutter Z0 X0] [--load-text TEXT] < DATA > PDF (run by "
+                   "kelvo-batch --report)\n",
                    stderr);
         return 2;
     }
     const std::string name = argv[1];
-    TBatchOptions options;
-    if (argc == 5) {
-        options.Cutter = true;
-        options.NumberOfTeethCutter = Number(name, argv[3]);
-        options.RackShiftCoefficientCutter = Number(name, argv[4]);
-    }
     std::string text;
     char buffer[1 << 16];
     for (;;) {
@@ -68,7 +83,7 @@ int main(int argc, char **argv)
     const TBatchOutcome outcome = AppendDataFileRecord(name, text, options, record);
     if (!outcome.Results || !outcome.Input)
         Fail(name, "no report written: " + outcome.Error);
-    const std::string pdf = BatchReportPdf(name, *outcome.Input, *outcome.Results);
+    const std::string pdf = BatchReportPdf(name, *outcome.Input, *outcome.Results, options.Load);
     std::string_view rest = pdf;
     while (!rest.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());

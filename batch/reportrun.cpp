@@ -1,5 +1,7 @@
 #include "batch/reportrun.h"
 
+#include "formats/loadcase.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -135,6 +137,12 @@ std::string MakeReport(const std::string &name, const std::string &text, const T
             AppendShortestNumber(number, value);
             arguments.push_back(number);
         }
+    }
+    // Passed as text, written anew from what was read: no path reaches the
+    // helper, and no shell sees the argument.
+    if (options.Load) {
+        arguments.emplace_back("--load-text");
+        arguments.push_back(LoadCaseText(*options.Load));
     }
     std::vector<char *> argv;
     for (std::string &argument : arguments)

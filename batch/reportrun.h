@@ -5,9 +5,10 @@
 // kelvo-batch-report, started only for --report.
 //
 // The helper is called as
-//   kelvo-batch-report NAME [--cutter Z0 X0] < DATA > PDF
+//   kelvo-batch-report NAME [--cutter Z0 X0] [--load-text TEXT] < DATA > PDF
 // with the data file's text on standard input and the name it is shown under
-// (as given on kelvo-batch's command line, "-" for standard input); it
+// (as given on kelvo-batch's command line, "-" for standard input), and the
+// load case to rate under as the text of a load case file; it
 // computes the file as kelvo-batch does and writes the PDF document to
 // standard output, or says on standard error why it cannot and exits with 1.
 // What it writes counts only when it exits with 0 and it is a whole PDF
@@ -19,7 +20,7 @@
 #include <string>
 
 // The PDF report of the data file called name, whose text kelvo-batch has
-// read, made by the helper program. Returns why it could not be made, as the
+// read, made by the helper program, rated under options.Load where set. Returns why it could not be made, as the
 // end of a sentence without its full stop, or empty.
 std::string MakeReport(const std::string &name, const std::string &text, const TBatchOptions &options,
                        std::string &pdf);

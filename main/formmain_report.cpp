@@ -26,6 +26,7 @@ TReportData TFormMain::ReportOfLastRun() const
     report.Input = LastInput;
     report.Result = *LastResult;
     report.Locale = QLocale();
+    report.LoadCase = GetLoadCase();
     return report;
 }
 

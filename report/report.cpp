@@ -66,6 +66,8 @@ struct TBlock
     // A heading stays on the page of the block after it.
     bool KeepWithNext = false;
     std::function<void(QPainter &, const QRectF &)> Paint;
+    // Starts a page of its own: a section read apart from the rest.
+    bool NewPage = false;
 };
 
 // One cell of a table: a number or a text, with an optional remark beside it
@@ -138,6 +140,7 @@ private:
     void AddWarnings();
     void AddDrawings();
     void AddDetails();
+    void AddRating(const TLoadCase &load);
     QString ComparisonNotes(const TIso6336Comparison &iso) const;
     double ComparisonHeight(const TIso6336Comparison &iso, double width) const;
     void PaintComparison(QPainter &painter, const QRectF &box, const TIso6336Comparison &iso) const;
@@ -482,6 +485,177 @@ void TReportWriter::AddDetails()
                       }});
 }
 
+// What was entered, each alternative marked as in the inputs, then the rating
+// as a table of pinion and wheel with the verdict in words: on paper in black
+// and white the word is the only sign.
+void TReportWriter::AddRating(const TLoadCase &load)
+{
+    const TRating rating = Rate(Report.Result, load);
+    const std::vector<TColumn> columns = {{0, 62, Qt::AlignLeft},
+                                          {62, 16, Qt::AlignLeft},
+                                          {78, 36, Qt::AlignRight},
+                                          {114, 36, Qt::AlignRight},
+                                          {152, 14, Qt::AlignLeft}};
+    // Words, and the verdict, start at the left of their column.
+    const std::vector<TColumn> words = {{0, 62, Qt::AlignLeft},
+                                        {62, 16, Qt::AlignLeft},
+                                        {78, 36, Qt::AlignLeft},
+                                        {114, 36, Qt::AlignLeft},
+                                        {152, 14, Qt::AlignLeft}};
+    bool shaded = false;
+    const auto header = [&](const QString &title, const QString &pinion, const QString &wheel) {
+        if (!Blocks.empty() && !Blocks.back().KeepWithNext)
+            Blocks.push_back({Mm(3), true, [](QPainter &, const QRectF &) {}});
+        AddTableRow(columns, {{title}, {QStringLiteral("Symbol")}, {pinion}, {wheel}, {QStringLiteral("Unit")}}, true,
+                    false, Body);
+        shaded = false;
+    };
+    const auto row = [&](const char *quantity, const char *symbol, TCell pinion, TCell wheel, const char *unit,
+                         bool text = false) {
+        AddTableRow(text ? words : columns, {{Utf8(quantity)}, {Utf8(symbol)}, pinion, wheel, {Utf8(unit)}}, false,
+                    shaded, Body);
+        shaded = !shaded;
+    };
+    const auto set = [](double value) { return value != UnsetValue && std::isfinite(value); };
+    const auto detail = [&](double value) {
+        return TCell{set(value) ? DetailNumber(value, Locale) : QStringLiteral("\u2013")};
+    };
+    const auto entered = [&](double value) {
+        return TCell{Number(value), QStringLiteral("entered")};
+    };
+    const auto computed = [&](double value) {
+        return TCell{set(value) ? Number(value) : QStringLiteral("\u2013"), QStringLiteral("computed"), true};
+    };
+    const bool rated = rating.Failure.empty();
+
+    AddHeading(QStringLiteral("Tooth-root strength (ISO 6336-3)"));
+    Blocks.back().NewPage = true;
+    AddParagraph(QStringLiteral("Method B for each gear: \u03C3F = \u03C3F0\u00B7KA\u00B7K\u03B3\u00B7Kv\u00B7KF\u03B2"
+                                "\u00B7KF\u03B1 against \u03C3FP = \u03C3FG / SFmin, SF = \u03C3FG / \u03C3F. "
+                                "T1 = P\u00B730000 / (\u03C0\u00B7n1). The permissible torque, power and life are "
+                                "those at which the weaker gear reaches SFmin."),
+                 Body, false);
+
+    header(QStringLiteral("Load case"), QStringLiteral("Value"), {});
+    const bool power = set(load.Power);
+    row("Power", "P", power ? entered(load.Power) : computed(rating.Power), {}, "kW");
+    row("Pinion torque", "T1", power ? computed(rating.Torque) : entered(load.Torque), {}, "N\u00B7m");
+    row("Pinion speed", "n1", {Number(load.Speed)}, {}, "1/min");
+    row("Required life", "Lh", {Number(load.Life)}, {}, "h");
+    row("Application factor", "KA", {Number(load.ApplicationFactor)}, {}, "");
+    row("Mesh load factor", "K\u03B3", {Number(load.MeshLoadFactor)}, {}, "");
+    const bool dynamic = set(load.DynamicFactor);
+    if (!dynamic)
+        row("Accuracy grade (ISO 1328-1)", "Q", {Number(load.AccuracyGrade)}, {}, "");
+    row("Dynamic factor", "Kv", dynamic ? entered(load.DynamicFactor) : computed(rating.DynamicFactor), {}, "");
+    const bool face = set(load.FaceLoadFactor);
+    if (!face)
+        row("Face load factor for contact stress", "KH\u03B2", {Number(load.FaceLoadFactorContact)}, {}, "");
+    row("Face load factor", "KF\u03B2", face ? entered(load.FaceLoadFactor) : computed(rating.FaceLoadFactor), {},
+        "");
+    row("Transverse load factor", "KF\u03B1", {Number(load.TransverseLoadFactor)}, {}, "");
+    row("Minimum safety factor", "SFmin", {Number(load.MinimumSafetyFactor)}, {}, "");
+    row("Edition of YF, YS and Y\u03B2", "",
+        {load.Edition == TRatingEdition::Iso2006 ? QStringLiteral("ISO 6336-3:2006") : QStringLiteral("ISO 6336-3:2019")},
+        {}, "", true);
+    row("Life factor at 10\u00B9\u2070 load cycles", "YNT", {Number(load.LifeFactorAt1e10)}, {}, "");
+    row("Nominal tangential force", "Ft", computed(rating.TangentialForce), {}, "N");
+    row("Pitch line velocity", "v", computed(rating.PitchLineVelocity), {}, "m/s");
+    row("Gear ratio", "u", computed(rating.GearRatio), {}, "");
+
+    header(QStringLiteral("Materials"), QStringLiteral("Pinion"), QStringLiteral("Wheel"));
+    static const char *const materials[] = {"St",
+                                            "V",
+                                            "GGG",
+                                            "GTS",
+                                            "Eh",
+                                            "IF",
+                                            "NT",
+                                            "NV (nitrided)",
+                                            "NV (nitrocarburised)",
+                                            "GG"};
+    const auto material = [](const TRatingGearInput &gear) {
+        return TCell{gear.Material ? Utf8(materials[static_cast<int>(*gear.Material)]) : QStringLiteral("not given")};
+    };
+    const auto rim = [&](const TRatingGearInput &gear) {
+        return TCell{gear.RimThickness == UnsetValue ? QStringLiteral("solid") : Number(gear.RimThickness)};
+    };
+    row("Material class", "", material(load.Pinion), material(load.Wheel), "", true);
+    row("Nominal stress number (bending)", "\u03C3Flim", {Number(load.Pinion.BendingStrength)},
+        {Number(load.Wheel.BendingStrength)}, "N/mm\u00B2");
+    row("Mean roughness of the root fillet", "Rz", {Number(load.Pinion.RootRoughness)},
+        {Number(load.Wheel.RootRoughness)}, "\u00B5m");
+    row("Rim thickness", "sR", rim(load.Pinion), rim(load.Wheel), "mm", true);
+
+    if (!rated) {
+        AddParagraph(QStringLiteral("Not rated: %1.").arg(QString::fromStdString(rating.Failure)), Body, false);
+        return;
+    }
+    header(QStringLiteral("Rating"), QStringLiteral("Pinion"), QStringLiteral("Wheel"));
+    const TGearRating &p = rating.Pinion;
+    const TGearRating &w = rating.Wheel;
+    const auto both = [&](const char *quantity, const char *symbol, double TGearRating::*member, const char *unit) {
+        const auto cell = [&](const TGearRating &g) { return g.Failure.empty() ? detail(g.*member) : detail(UnsetValue); };
+        row(quantity, symbol, cell(p), cell(w), unit);
+    };
+    both("Facewidth", "b", &TGearRating::Facewidth, "mm");
+    both("Tooth form factor", "YF", &TGearRating::ToothFormFactor, "");
+    both("Stress correction factor", "YS", &TGearRating::StressCorrectionFactor, "");
+    both("Helix angle factor", "Y\u03B2", &TGearRating::HelixAngleFactor, "");
+    both("Rim thickness factor", "YB", &TGearRating::RimThicknessFactor, "");
+    both("Deep tooth factor", "YDT", &TGearRating::DeepToothFactor, "");
+    both("Nominal tooth-root stress", "\u03C3F0", &TGearRating::NominalStress, "N/mm\u00B2");
+    both("Tooth-root stress", "\u03C3F", &TGearRating::Stress, "N/mm\u00B2");
+    // Ten digits do not fit the column: a power of ten, as engineers write NL.
+    const auto cycles = [&](const TGearRating &g) {
+        if (!g.Failure.empty() || !set(g.LoadCycles) || !(g.LoadCycles > 0))
+            return TCell{QStringLiteral("\u2013")};
+        const int exponent = int(std::floor(std::log10(g.LoadCycles)));
+        if (exponent < 6)
+            return TCell{Number(g.LoadCycles)};
+        static const char16_t superscripts[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+        QString power;
+        for (const QChar digit : QString::number(exponent))
+            power += QChar(superscripts[digit.digitValue()]);
+        return TCell{Number(g.LoadCycles / std::pow(10.0, exponent)) + QStringLiteral("\u00B710") + power};
+    };
+    row("Number of load cycles", "NL", cycles(p), cycles(w), "");
+    both("Life factor", "YNT", &TGearRating::LifeFactor, "");
+    both("Relative notch sensitivity factor", "Y\u03B4relT", &TGearRating::NotchSensitivityFactor, "");
+    both("Relative surface factor", "YRrelT", &TGearRating::SurfaceFactor, "");
+    both("Size factor", "YX", &TGearRating::SizeFactor, "");
+    both("Tooth-root stress limit", "\u03C3FG", &TGearRating::LimitStress, "N/mm\u00B2");
+    both("Permissible tooth-root stress", "\u03C3FP", &TGearRating::PermissibleStress, "N/mm\u00B2");
+    both("Safety factor", "SF", &TGearRating::SafetyFactor, "");
+    const auto verdict = [](const TGearRating &g) {
+        TCell cell{!g.Failure.empty() ? QStringLiteral("not rated")
+                   : g.Holds          ? QStringLiteral("holds")
+                                      : QStringLiteral("does not hold")};
+        cell.Bold = true;
+        return cell;
+    };
+    const QString against = QStringLiteral("SF \u2265 SFmin = %1").arg(Number(rating.MinimumSafetyFactor));
+    const QByteArray againstText = against.toUtf8();
+    row(againstText.constData(), "", verdict(p), verdict(w), "", true);
+    // Each reason names its gear.
+    for (const TGearRating *gear : {&p, &w})
+        if (!gear->Failure.empty()) {
+            QString reason = QString::fromStdString(gear->Failure);
+            reason[0] = reason[0].toUpper();
+            AddParagraph(reason + QLatin1Char('.'), Body, true);
+        }
+
+    header(QStringLiteral("Permissible load of the weaker gear"), QStringLiteral("Value"), {});
+    row("Permissible pinion torque", "T1,perm", detail(rating.PermissibleTorque), {}, "N\u00B7m");
+    row("Permissible power", "Pperm", detail(rating.PermissiblePower), {}, "kW");
+    const TRatingLife &life = rating.PermissibleLife;
+    row("Permissible life", "Lh,perm",
+        {life.Kind == TRatingLife::Finite   ? Number(life.Hours)
+         : life.Kind == TRatingLife::Unlimited ? QStringLiteral("unlimited")
+                                               : QStringLiteral("not even statically")},
+        {}, life.Kind == TRatingLife::Finite ? "h" : "", life.Kind != TRatingLife::Finite);
+}
+
 QString TReportWriter::ComparisonNotes(const TIso6336Comparison &iso) const
 {
     QString notes = QStringLiteral("Each product YF\u00B7YS\u00B7Y\u03B2 enters the nominal root stress "
@@ -591,6 +765,8 @@ int TReportWriter::Paint()
     AddWarnings();
     AddDrawings();
     AddDetails();
+    if (Report.LoadCase)
+        AddRating(*Report.LoadCase);
 
     // Pages: a block that does not fit starts the next one, and a heading
     // goes with the block after it.
@@ -601,7 +777,7 @@ int TReportWriter::Paint()
         double needed = Blocks[i].Height;
         if (Blocks[i].KeepWithNext && i + 1 < Blocks.size())
             needed += Blocks[i + 1].Height;
-        if (y > 0 && y + needed > Area.height()) {
+        if (y > 0 && (y + needed > Area.height() || Blocks[i].NewPage)) {
             ++pages;
             y = 0;
         }

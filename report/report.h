@@ -4,14 +4,18 @@
 // title, data file, date and time, program version; the inputs with units and
 // which alternative was entered; the eight factors; the computed
 // alternatives; the warnings; the two tooth-root drawings; every intermediate
-// value. A4, vector graphics, black on white. Needs a QGuiApplication.
+// value; under a load case, the tooth-root strength rating. A4, vector
+// graphics, black on white. Needs a QGuiApplication.
 
 #include "gear/calculation.h"
+#include "gear/rating.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -26,6 +30,8 @@ struct TReportData
     TResultSet Result;
     // Numbers appear as in the window of this locale.
     QLocale Locale;
+    // The load case Result is rated under; none: the report has no rating.
+    std::optional<TLoadCase> LoadCase;
 };
 
 // Paints the report on the device's pages from the current one on; returns
