@@ -3,6 +3,7 @@
 
 #include "gear/details.h"
 #include "gear/iso6336.h"
+#include "gear/rating.h"
 #include "gear/warnings.h"
 #include "main/formdetails.h"
 #include "tests/exampledatafile.h"
@@ -272,6 +273,39 @@ class TFormDetailsTest : public TFormTester
         return {QStringLiteral("(none)"), QStringLiteral("(none)")};
     }
 
+    // The titles of the groups, in order.
+    QStringList Titles()
+    {
+        QStringList titles;
+        QTreeWidget *tree = Details()->TreeDetails;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->isFirstColumnSpanned())
+                titles << tree->topLevelItem(i)->text(0);
+        return titles;
+    }
+
+    // The row of the group with the symbol: quantity, value and unit as shown.
+    QStringList ShownRow(const QString &group, const QString &symbol)
+    {
+        QTreeWidget *tree = Details()->TreeDetails;
+        QString current;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = tree->topLevelItem(i);
+            if (item->isFirstColumnSpanned())
+                current = item->text(0);
+            else if (current == group && item->text(0) == symbol)
+                return {item->text(1), item->text(2), item->text(3)};
+        }
+        return {};
+    }
+
+    QString Copied()
+    {
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Details()->ButtonCopy, Qt::LeftButton);
+        return QApplication::clipboard()->text();
+    }
+
     void TypeInternalExample()
     {
         TypeCommonData(0);
@@ -342,6 +376,76 @@ private slots:
         QTest::mouseClick(Button("ButtonDetails"), Qt::LeftButton);
         QTRY_VERIFY(Details()->isVisible());
         QVERIFY(Details()->ButtonCopy->isEnabled());
+    }
+
+    // Under a load case the rating's three groups follow the others, in the
+    // window and on the clipboard, with the units of their quantities; they
+    // change with the load case and go with it. The load case is set before
+    // the window is first opened, so that opening it must bring the rating.
+    void TheRatingFollowsTheLoadCase()
+    {
+        TypeHelicalExample();
+        Start();
+        const TResultSet result = *Form->GetLastResult();
+        TLoadCase load;
+        load.Power = 5;
+        load.Speed = 1500;
+        load.Life = 20000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 6;
+        load.FaceLoadFactorContact = 1.3;
+        load.Pinion = {TMaterialClass::Eh, 500, 10, UnsetValue};
+        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
+        Form->SetLoadCase(load);
+        Action("DetailsMain")->trigger();
+        QTRY_VERIFY(Details()->isVisible());
+
+        const QStringList rated = {QStringLiteral("Load"), QStringLiteral("Root strength of the pinion"),
+                                   QStringLiteral("Root strength of the wheel")};
+        const QStringList titles = Titles();
+        QCOMPARE(titles.mid(titles.size() - 4),
+                 QStringList{QStringLiteral("ISO 6336-3 comparison, wheel")} + rated);
+        const TRating rating = Rate(result, load);
+        QVERIFY(rating.Pinion.Holds && rating.Wheel.Holds);
+        const QString pinion = rated[1], wheel = rated[2];
+        QCOMPARE(ShownRow(pinion, QString::fromUtf8("\u03C3F")),
+                 (QStringList{QStringLiteral("Tooth-root stress"), TFormDetails::FormatDetail(rating.Pinion.Stress),
+                              QString::fromUtf8("N/mm\u00B2")}));
+        QCOMPARE(ShownRow(wheel, QStringLiteral("SF")),
+                 (QStringList{QStringLiteral("Safety factor"), TFormDetails::FormatDetail(rating.Wheel.SafetyFactor),
+                              QString()}));
+        QCOMPARE(ShownRow(QStringLiteral("Load"), QStringLiteral("T1")).value(2), QString::fromUtf8("N\u00B7m"));
+        QCOMPARE(ShownRow(QStringLiteral("Load"), QStringLiteral("n1")),
+                 (QStringList{QStringLiteral("Pinion speed"), QStringLiteral("1500.0000"), QStringLiteral("1/min")}));
+        QVERIFY(ShownRow(wheel, QStringLiteral("SF/SFmin")).value(0).startsWith(QStringLiteral("Holds")));
+
+        const auto full = [](double value) { return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest); };
+        QString text = Copied();
+        QVERIFY2(text.contains(wheel + QString::fromUtf8("\t\u03C3F\tTooth-root stress\t") +
+                               full(rating.Wheel.Stress) + QString::fromUtf8("\tN/mm\u00B2\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Load\tT1\tPinion torque\t") + full(rating.Torque) +
+                              QString::fromUtf8("\tN\u00B7m\n")));
+        QVERIFY(QApplication::clipboard()->mimeData()->html().contains(QString::fromUtf8("<td>N/mm\u00B2</td>")));
+        // The rows before the rating's are those of the run alone.
+        QVERIFY(text.contains(QStringLiteral("Pinion\tda\tTip diameter\t") + full(result.Pinion.TipDiameter)));
+
+        // Ten times the power: the wheel no longer holds, and the window says so at once.
+        load.Power = 50;
+        Form->SetLoadCase(load);
+        const TRating overloaded = Rate(result, load);
+        QVERIFY(!overloaded.Wheel.Holds);
+        QVERIFY(ShownRow(wheel, QStringLiteral("SF/SFmin")).value(0).startsWith(QStringLiteral("Does not hold")));
+        QCOMPARE(ShownRow(wheel, QStringLiteral("SF")).value(1), TFormDetails::FormatDetail(overloaded.Wheel.SafetyFactor));
+        QVERIFY(Copied().contains(QStringLiteral("Does not hold")));
+
+        // Without a load case the list is the run's alone again.
+        Form->SetLoadCase(std::nullopt);
+        QCOMPARE(Titles(), titles.mid(0, titles.size() - 3));
+        text = Copied();
+        QVERIFY(!text.contains(QStringLiteral("Root strength")));
+        QVERIFY(!text.contains(QStringLiteral("\nLoad\t")));
+        QVERIFY(text.contains(QStringLiteral("Pinion\tda\tTip diameter\t")));
     }
 
     void CopyPutsEveryValueInFullOnTheClipboard()
