@@ -4,6 +4,7 @@
 #include "tests/filesizelimit.h"
 #include "tests/formtester.h"
 
+#include "gear/rating.h"
 #include "main/formmain.h"
 #include "main/messagebox.h"
 
@@ -17,10 +18,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -311,7 +314,94 @@ private slots:
         CheckPages(path);
     }
 
-    // Entered values are drawn upright, computed ones in italics, with
+    // Under a load case the report gains a page on the tooth-root strength:
+    // what was entered, the stresses and safety factors of Rate, and the
+    // verdict of each gear in words; without one it has none. Cases: both
+    // gears hold, the wheel does not, an internal wheel is not rated.
+    void ReportRatesUnderTheLoadCase_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<double>("power");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("helical, both hold") << 2 << 5.0 << QStringLiteral("holds holds");
+        QTest::newRow("helical, the wheel does not hold") << 2 << 50.0 << QStringLiteral("holds does not hold");
+        QTest::newRow("internal wheel, not rated") << 3 << 5.0 << QStringLiteral("holds not rated");
+    }
+    void ReportRatesUnderTheLoadCase()
+    {
+        QFETCH(int, example);
+        QFETCH(double, power);
+        QFETCH(QString, verdict);
+        if (example == 2)
+            TypeHelicalExample();
+        else
+            TypeInternalExample();
+        Click("ButtonStartCalculations");
+        QVERIFY(Form->GetLastResult());
+        TLoadCase load;
+        load.Power = power;
+        load.Speed = 1500;
+        load.Life = 20000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 6;
+        load.FaceLoadFactorContact = 1.3;
+        load.Pinion = {TMaterialClass::Eh, 1500, 10, UnsetValue};
+        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
+        Form->SetLoadCase(load);
+        const TRating rating = Rate(*Form->GetLastResult(), load);
+        QCOMPARE(rating.Failure, std::string());
+
+        const QString path = Directory.filePath(QStringLiteral("rated-%1.pdf").arg(QTest::currentDataTag()));
+        AnswerFileDialog(path);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QString text = PdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("Tooth-root strength (ISO 6336-3)")), qPrintable(text));
+        QVERIFY2(PdfInfo(path).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))), qPrintable(PdfInfo(path)));
+        // The report's own run is the window's.
+        CheckReportShowsTheWindow(text, QStringLiteral("NoName.dat (not saved)"));
+        const auto fixed = [](double value, int decimals) { return QString::number(value, 'f', decimals); };
+        QCOMPARE(LineOf(text, QStringLiteral("Power")), QStringLiteral("Power P %1 entered kW").arg(fixed(power, 1)));
+        // To three decimals at most, as the inputs.
+        const QRegularExpressionMatch torque =
+            QRegularExpression(QString::fromUtf8("^Pinion torque T1 (\\d+\\.\\d{1,3}) computed N·m$"))
+                .match(LineOf(text, QStringLiteral("Pinion torque")));
+        QVERIFY2(torque.hasMatch(), qPrintable(LineOf(text, QStringLiteral("Pinion torque"))));
+        QVERIFY(std::fabs(torque.captured(1).toDouble() - rating.Torque) <= 0.0005);
+        QCOMPARE(LineOf(text, QStringLiteral("Nominal stress number (bending)")),
+                 QString::fromUtf8("Nominal stress number (bending) σFlim 1500.0 300.0 N/mm²"));
+        QCOMPARE(LineOf(text, QStringLiteral("Material class")), QStringLiteral("Material class Eh V"));
+        QCOMPARE(LineOf(text, QString::fromUtf8("SF ≥ SFmin = 1.4")), QString::fromUtf8("SF ≥ SFmin = 1.4 ") + verdict);
+        // Each gear's figures are Rate's; an unrated one has none.
+        const auto cell = [&](const TGearRating &gear, double value) {
+            return gear.Failure.empty() ? fixed(value, 4) : QString::fromUtf8("–");
+        };
+        QCOMPARE(LineOf(text, QStringLiteral("Safety factor SF")),
+                 QStringLiteral("Safety factor SF %1 %2")
+                     .arg(cell(rating.Pinion, rating.Pinion.SafetyFactor), cell(rating.Wheel, rating.Wheel.SafetyFactor)));
+        QCOMPARE(LineOf(text, QStringLiteral("Tooth-root stress")),
+                 QString::fromUtf8("Tooth-root stress σF %1 %2 N/mm²")
+                     .arg(cell(rating.Pinion, rating.Pinion.Stress), cell(rating.Wheel, rating.Wheel.Stress)));
+        QCOMPARE(LineOf(text, QStringLiteral("Permissible pinion torque")),
+                 QString::fromUtf8("Permissible pinion torque T1,perm %1 N·m").arg(fixed(rating.PermissibleTorque, 4)));
+        if (example == 3)
+            QVERIFY2(text.contains(QStringLiteral("Wheel not rated: it is an internal gear")), qPrintable(text));
+
+        // Without a load case: no rating, two pages, as before.
+        Form->SetLoadCase(std::nullopt);
+        const QString plain = Directory.filePath(QStringLiteral("plain-%1.pdf").arg(QTest::currentDataTag()));
+        AnswerFileDialog(plain);
+        ChooseFromFileMenu(QLatin1Char('E'));
+        ComeBack();
+        text = PdfText(plain);
+        QVERIFY(text.contains(QStringLiteral("Intermediate values")));
+        for (const char *word : {"Tooth-root strength", "SFmin", "holds"})
+            QVERIFY2(!text.contains(QString::fromUtf8(word)), word);
+        CheckPages(plain);
+    }
+
+
     // their remark in the same style: for every pair of alternatives, as the
     // radio buttons of the window chose them.
     void EnteredValuesUprightComputedInItalics_data()
