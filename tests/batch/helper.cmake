@@ -30,6 +30,24 @@ if(NOT status EQUAL 0 OR NOT info_status EQUAL 0 OR NOT info MATCHES "Pages: +2\
   message(FATAL_ERROR "the copy with the real helper: exit status ${status}: ${errors}${info}")
 endif()
 
+# The helper itself: a load case text it cannot read is refused before
+# anything is painted, and one given twice is a usage error.
+foreach(case refused twice)
+  set(arguments --load-text "speed = fast")
+  set(expected_status 1)
+  set(expected_error "the report cannot be made: the load case is refused: ")
+  if(case STREQUAL "twice")
+    set(arguments --load-text "speed = 1500" --load-text "speed = 1500")
+    set(expected_status 2)
+    set(expected_error "Usage: kelvo-batch-report")
+  endif()
+  execute_process(COMMAND "${HELPER}" example.dat ${arguments} INPUT_FILE "${SOURCE}/example.dat" TIMEOUT 120
+                  RESULT_VARIABLE status OUTPUT_VARIABLE written ERROR_VARIABLE errors)
+  if(NOT status EQUAL expected_status OR NOT written STREQUAL "" OR NOT errors MATCHES "${expected_error}")
+    message(FATAL_ERROR "the helper with a load case ${case}: exit status ${status}: ${errors}")
+  endif()
+endforeach()
+
 # A data file of the largest size read (1 MiB): far more than a pipe holds.
 file(READ "${SOURCE}/example.dat" example)
 string(LENGTH "${example}" length)

@@ -1,15 +1,20 @@
 # kelvo-batch --report: the PDF report of one data file, read back with
 # pdftotext and compared with the expected text (the date masked), checked for
-# A4 and at most two pages; and the cases that write no report.
+# A4 and at most two pages (three with the rating of a load case); and the
+# cases that write no report.
 # With KELVO_UPDATE_GOLDEN=1 the expected texts are written instead.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
 function(check_report case)
+  set(pages "[12]")
+  if(ARGC GREATER 1)
+    set(pages "${ARGV1}")
+  endif()
   set(pdf "${OUT}/${case}.pdf")
   execute_process(COMMAND "${PDFINFO}" "${pdf}" OUTPUT_VARIABLE info RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT info MATCHES "\\(A4\\)" OR NOT info MATCHES "Pages: +[12]\n")
-    message(FATAL_ERROR "${case}: not an A4 document of one or two pages: ${info}")
+  if(NOT status EQUAL 0 OR NOT info MATCHES "\\(A4\\)" OR NOT info MATCHES "Pages: +${pages}\n")
+    message(FATAL_ERROR "${case}: not an A4 document of ${pages} pages: ${info}")
   endif()
   # Two pages of text and drawings: a report of a megabyte carries the
   # drawings' dashes or points one by one.
@@ -24,11 +29,11 @@ function(check_report case)
   string(REGEX REPLACE "Date( +)[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]" "Date\\1YYYY-MM-DD hh:mm"
          text "${text}")
   set(expected "${SOURCE}/expected/report_${case}.txt")
+  file(WRITE "${OUT}/${case}.txt" "${text}")
   if("$ENV{KELVO_UPDATE_GOLDEN}" STREQUAL "1")
     file(WRITE "${expected}" "${text}")
     return()
   endif()
-  file(WRITE "${OUT}/${case}.txt" "${text}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${OUT}/${case}.txt" RESULT_VARIABLE different)
   if(different)
     execute_process(COMMAND diff -u "${expected}" "${OUT}/${case}.txt")
@@ -57,6 +62,41 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "standard input: exit status ${status}: ${errors}")
 endif()
 check_report(stdin)
+
+# Rated: under --load (the wheel does not hold; an internal wheel is not
+# rated, its pinion is), and under NAME.load beside the data file; the rating
+# is a third page. On standard input only --load counts.
+run(0 --load overloaded.load --report "${OUT}/rated-load.pdf" helical-backlash.dat)
+check_report(rated-load 3)
+run(0 --load overloaded.load --cutter 25 0.1 --report "${OUT}/rated-internal.pdf" internal-wheel.dat)
+check_report(rated-internal 3)
+run(0 --report "${OUT}/rated-beside.pdf" rated-helical.dat)
+check_report(rated-beside 3)
+foreach(case rated-load rated-internal rated-beside)
+  file(READ "${OUT}/${case}.txt" text)
+  if(NOT text MATCHES "Tooth-root strength \\(ISO 6336-3\\)" OR NOT text MATCHES "SF ≥ SFmin = 1.4 +(holds|does not hold)")
+    message(FATAL_ERROR "${case}: no rating in the report: ${text}")
+  endif()
+endforeach()
+file(READ "${OUT}/rated-load.txt" text)
+if(NOT text MATCHES "SF ≥ SFmin = 1.4 +does not hold +does not hold\n" OR NOT text MATCHES "Power +P +40.0 entered")
+  message(FATAL_ERROR "rated-load: not the load case of --load")
+endif()
+file(READ "${OUT}/rated-internal.txt" text)
+if(NOT text MATCHES "SF ≥ SFmin = 1.4 +does not hold +not rated\n" OR NOT text MATCHES "Wheel not rated: it is an internal gear")
+  message(FATAL_ERROR "rated-internal: the internal wheel is not said to be unrated")
+endif()
+file(READ "${OUT}/rated-beside.txt" text)
+if(NOT text MATCHES "SF ≥ SFmin = 1.4 +holds +holds\n" OR NOT text MATCHES "Power +P +5.0 entered")
+  message(FATAL_ERROR "rated-beside: not the load case beside the data file")
+endif()
+execute_process(COMMAND "${PROGRAM}" --load overloaded.load --report "${OUT}/rated-stdin.pdf" -
+                INPUT_FILE "${SOURCE}/helical-backlash.dat" WORKING_DIRECTORY "${SOURCE}"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "rated standard input: exit status ${status}: ${errors}")
+endif()
+check_report(rated-stdin 3)
 
 # No report: a file that does not compute, a folder that does not exist, and
 # more than one file.

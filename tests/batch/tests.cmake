@@ -25,6 +25,10 @@ foreach(format text csv json)
   kelvo_batch_case(warnings_${format} "--format|${format}|out-of-range.dat|helical-backlash.dat")
 endforeach()
 kelvo_batch_case(details "--details|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+# Rated, the rating's groups follow: a wheel that does not hold, an internal
+# wheel's reason; beside an unrated file, which has none.
+kelvo_batch_case(details_rated "--details|--load|overloaded.load|--cutter|25|0|helical-backlash.dat|internal-wheel.dat|not-meshing.dat")
+kelvo_batch_case(details_rated_beside "--details|rated-helical.dat|helical-backlash.dat")
 # The split of the rack shifts: a sweep across undercut and interference, the
 # balance points of an external and an internal pair, and a file without one.
 foreach(format text csv json)
