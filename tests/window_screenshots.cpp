@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QScreen>
+#include <QTreeWidget>
 
 namespace {
 
@@ -51,6 +52,21 @@ public:
             return 1;
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-details.png"), details);
+        // Under a load case the rating ends the list: the wheel does not hold.
+        TLoadCase load;
+        load.Power = 20;
+        load.Speed = 1500;
+        load.Life = 20000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 6;
+        load.FaceLoadFactorContact = 1.3;
+        load.Pinion = {TMaterialClass::Eh, 500, 10, UnsetValue};
+        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
+        Form->SetLoadCase(load);
+        details->findChild<QTreeWidget *>(QStringLiteral("TreeDetails"))->scrollToBottom();
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-details-rating.png"), details);
+        Form->SetLoadCase(std::nullopt);
         details->close();
         Action("ToothRootMain")->trigger();
         auto *tooth = Form->findChild<QWidget *>(QStringLiteral("FormToothRoot"));
