@@ -8,7 +8,6 @@
 #include "gear/rating.h"
 
 #include <optional>
-
 #include <string>
 
 // The PDF document of the file called name ("-": standard input), numbers

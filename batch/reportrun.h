@@ -20,7 +20,8 @@
 #include <string>
 
 // The PDF report of the data file called name, whose text kelvo-batch has
-// read, made by the helper program, rated under options.Load where set. Returns why it could not be made, as the
-// end of a sentence without its full stop, or empty.
+// read, made by the helper program, rated under options.Load where set.
+// Returns why it could not be made, as the end of a sentence without its full
+// stop, or empty.
 std::string MakeReport(const std::string &name, const std::string &text, const TBatchOptions &options,
                        std::string &pdf);
