@@ -374,6 +374,7 @@ void TFormRootStrength::CreateControls()
     TableRating->setHorizontalHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Quantity"),
                                             QStringLiteral("Unit"), QStringLiteral("Pinion"), QStringLiteral("Wheel")});
     TableRating->verticalHeader()->hide();
+    TableRating->horizontalHeader()->setStretchLastSection(true);
     TableRating->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TableRating->setSelectionMode(QAbstractItemView::NoSelection);
     TableRating->setFocusPolicy(Qt::NoFocus);
@@ -389,7 +390,10 @@ void TFormRootStrength::CreateControls()
             TableRating->setItem(r, c, new QTableWidgetItem(texts[c]));
         for (int c : {PinionColumn, PinionColumn + 1}) {
             auto *item = new QTableWidgetItem;
-            item->setTextAlignment((verdict ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            // A value of the pair stands between the two columns, belonging to neither.
+            const bool pair = !verdict && Rows[r].Pair;
+            item->setTextAlignment((verdict ? Qt::AlignLeft : pair ? Qt::AlignHCenter : Qt::AlignRight) |
+                                   Qt::AlignVCenter);
             TableRating->setItem(r, c, item);
         }
         if (!verdict && Rows[r].Pair)

@@ -139,6 +139,8 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QApplication::setPalette(QApplication::style()->standardPalette());
         TMessageBox::ClearHistory();
+        // A folder an earlier test made in the load file's place and did not get to remove.
+        QDir(Path(QStringLiteral("pair.load"))).removeRecursively();
         ShowNewForm();
     }
     void cleanup() { Form.reset(); }
