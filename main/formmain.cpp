@@ -376,6 +376,8 @@ void TFormMain::CreateMenu()
     DetailsMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     ToothRootMain = add(view, "ToothRootMain", "Tooth &Root...", &TFormMain::ToothRootMainClick);
     ToothRootMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    // Open also without a result: the load case is entered there.
+    RootStrengthMain = add(view, "RootStrengthMain", "Root &Strength...", &TFormMain::RootStrengthMainClick);
     ProfileShiftMain = add(view, "ProfileShiftMain", "&Profile Shift...", &TFormMain::ProfileShiftMainClick);
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMain"));

@@ -19,6 +19,7 @@ class QAction;
 struct TReportData;
 class TFormDetails;
 class TFormToothRoot;
+class TFormRootStrength;
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -78,6 +79,8 @@ public:
     // the load case is not an input of the calculation.
     const std::optional<TLoadCase> &GetLoadCase() const { return LoadCase; }
     void SetLoadCase(const std::optional<TLoadCase> &load);
+    // The same as an edit of the user's: the data file then has changes to save.
+    void EditLoadCase(const std::optional<TLoadCase> &load);
     // The rating of the last run under the load case; none without either.
     std::optional<TRating> LastRating() const;
     // Puts a design's rack shift coefficients into the pinion's and the
@@ -188,6 +191,7 @@ private:
     void PrintMainClick();
     TReportData ReportOfLastRun() const;
     void ToothRootMainClick();
+    void RootStrengthMainClick();
     void ProfileShiftMainClick();
 
     // The recent files, kept in the user's settings, and files dropped on the window.
@@ -225,6 +229,7 @@ private:
     std::optional<TLoadCase> LoadCase;
     QPointer<TFormDetails> FormDetails;
     QPointer<TFormToothRoot> FormToothRoot;
+    QPointer<TFormRootStrength> FormRootStrength;
     // Made by the on-demand module (main/ondemand.h).
     QPointer<QWidget> FormProfileShift;
 
@@ -322,6 +327,7 @@ private:
     QAction *ExitMain;
     QAction *DetailsMain;
     QAction *ToothRootMain;
+    QAction *RootStrengthMain;
     QAction *ProfileShiftMain;
     QPushButton *ButtonDetails;
     QPushButton *ButtonToothRoot;

@@ -3,6 +3,7 @@
 
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
+#include "formats/loadcase.h"
 #include "main/exportdialog.h"
 #include "main/formmain.h"
 #include "formats/positionfile.h"
@@ -112,8 +113,10 @@ bool TFormMain::ConfirmSaveChanges()
 
 void TFormMain::NewMainClick()
 {
-    if (ConfirmSaveChanges())
+    if (ConfirmSaveChanges()) {
         ResetForm();
+        SetLoadCase(std::nullopt);
+    }
 }
 
 void TFormMain::OpenMainClick()
@@ -121,6 +124,7 @@ void TFormMain::OpenMainClick()
     if (!ConfirmSaveChanges())
         return;
     ResetForm();
+    SetLoadCase(std::nullopt);
     GuardFileDialogHistory();
     QFileDialog dialog(this);
     PrepareDialog(dialog, "OpenDialogMain");
@@ -178,6 +182,15 @@ bool TFormMain::WriteDataFile(const QString &path)
         return false;
     }
     FileOnDisk = OnDisk(path, text);
+    // With no load case, a NAME.load there stays: it may be another program's.
+    if (LoadCase) {
+        const QString loadPath = QFile::decodeName(LoadCasePathOf(LocalPath(path)).c_str());
+        if (!SaveText(loadPath, LoadCaseText(*LoadCase), error)) {
+            TMessageBox::Error(this, Caption,
+                               QStringLiteral("The file %1 could not be saved: %2.").arg(Shown(loadPath), error));
+            return false;
+        }
+    }
     Modified = false;
     AddRecentFile(path);
     return true;
@@ -190,6 +203,7 @@ void TFormMain::ReadDataFile(const QString &path)
     } catch (...) {
         // Whatever went wrong, no later Save may overwrite the file unasked.
         ResetForm();
+        SetLoadCase(std::nullopt);
         throw;
     }
 }
@@ -201,11 +215,13 @@ void TFormMain::LoadDataFile(const QString &path)
     const auto fail = [&](const QString &reason) {
         // Nothing half-loaded, and no later Save overwrites the bad file unasked.
         ResetForm();
+        SetLoadCase(std::nullopt);
         TMessageBox::Error(this, Caption, QStringLiteral("The file %1 cannot be opened: %2").arg(shownPath, reason));
     };
     const TUserFileRead read = ReadUserFile(LocalPath(path), DataFileSizeLimit);
     if (read.Status == TUserFileRead::Missing) {
         FileOnDisk = OnDisk(path, std::nullopt);
+        SetLoadCase(std::nullopt);
         return; // a new file of that name
     }
     if (read.Status != TUserFileRead::Ok) {
@@ -220,6 +236,17 @@ void TFormMain::LoadDataFile(const QString &path)
     ShowInputSet(InputSetOf(parse.Items));
     FileOnDisk = OnDisk(path, read.Text);
     AddRecentFile(path);
+    // The load case beside it: a fault in it costs the load case, not the data.
+    const std::string loadPath = LoadCasePathOf(LocalPath(path));
+    const TLoadCaseRead load = ReadLoadCaseFile(loadPath);
+    SetLoadCase(load.Status == TLoadCaseRead::Ok ? std::optional<TLoadCase>(load.LoadCase) : std::nullopt);
+    if (load.Status == TLoadCaseRead::Refused) {
+        const QString where = load.Line > 0 ? QStringLiteral(", line %1").arg(load.Line) : QString();
+        TMessageBox::Error(this, Caption,
+                           QStringLiteral("The load case %1%2 cannot be read: %3. Nothing of it was loaded.")
+                               .arg(Shown(QFile::decodeName(loadPath.c_str())), where,
+                                    QString::fromStdString(load.Reason)));
+    }
 }
 
 // Every input of the set into the model and its field, entered (black); the

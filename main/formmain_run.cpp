@@ -6,6 +6,7 @@
 #include "main/controls.h"
 #include "main/formdetails.h"
 #include "main/formmain_parts.h"
+#include "main/formrootstrength.h"
 #include "main/formtoothroot.h"
 #include "main/messagebox.h"
 #include "main/ondemand.h"
@@ -176,6 +177,8 @@ void TFormMain::ShowResultControls()
         FormDetails->ShowResult(LastResult, LastRating());
     if (FormToothRoot)
         FormToothRoot->ShowResult(LastResult);
+    if (FormRootStrength)
+        FormRootStrength->Refresh();
     // Its curve costs some hundred runs: a closed window gets it when it opens.
     // The module that made the window is loaded.
     if (FormProfileShift && FormProfileShift->isVisible())
@@ -186,6 +189,12 @@ void TFormMain::SetLoadCase(const std::optional<TLoadCase> &load)
 {
     LoadCase = load;
     ShowResultControls();
+}
+
+void TFormMain::EditLoadCase(const std::optional<TLoadCase> &load)
+{
+    Modified = true;
+    SetLoadCase(load);
 }
 
 std::optional<TRating> TFormMain::LastRating() const
@@ -217,6 +226,16 @@ void TFormMain::DetailsMainClick()
     FormDetails->show();
     FormDetails->raise();
     FormDetails->activateWindow();
+}
+
+void TFormMain::RootStrengthMainClick()
+{
+    if (!FormRootStrength)
+        FormRootStrength = new TFormRootStrength(this);
+    FormRootStrength->Refresh();
+    FormRootStrength->show();
+    FormRootStrength->raise();
+    FormRootStrength->activateWindow();
 }
 
 // Made by the on-demand module, which is loaded here the first time.

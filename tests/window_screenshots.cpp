@@ -109,6 +109,34 @@ public:
         shift->findChild<QCheckBox *>(QStringLiteral("CheckBoxProfileShiftHoldTips"))->setChecked(true);
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-profileshift-blank.png"), shift);
+        shift->close();
+        // The Root Strength window with a load case under which the wheel
+        // does not hold.
+        Form->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form.get()))
+            return 1;
+        TLoadCase load;
+        load.Power = 5;
+        load.Speed = 1450;
+        load.Life = 20000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 7;
+        load.FaceLoadFactorContact = 1.3;
+        load.Pinion = {TMaterialClass::Eh, 430, 8, UnsetValue};
+        load.Wheel = {TMaterialClass::V, 120, 12, 4};
+        Form->SetLoadCase(load);
+        Action("RootStrengthMain")->trigger();
+        auto *strength = Form->findChild<QWidget *>(QStringLiteral("FormRootStrength"));
+        if (!QTest::qWaitForWindowExposed(strength))
+            return 1;
+        QTest::qWait(500);
+        Shoot(prefix + QStringLiteral("-rootstrength.png"), strength);
+        QTest::mouseClick(strength->findChild<QPushButton *>(QStringLiteral("ButtonApplicationFactor")), Qt::LeftButton);
+        auto *chooser = strength->findChild<QWidget *>(QStringLiteral("DialogApplicationFactor"));
+        if (!QTest::qWaitForWindowExposed(chooser))
+            return 1;
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-applicationfactor.png"), chooser);
         return 0;
     }
 
