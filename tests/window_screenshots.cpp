@@ -115,16 +115,16 @@ public:
         Form->activateWindow();
         if (!QTest::qWaitForWindowActive(Form.get()))
             return 1;
-        TLoadCase load;
-        load.Power = 5;
-        load.Speed = 1450;
-        load.Life = 20000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 7;
-        load.FaceLoadFactorContact = 1.3;
-        load.Pinion = {TMaterialClass::Eh, 430, 8, UnsetValue};
-        load.Wheel = {TMaterialClass::V, 120, 12, 4};
-        Form->SetLoadCase(load);
+        TLoadCase weak;
+        weak.Power = 5;
+        weak.Speed = 1450;
+        weak.Life = 20000;
+        weak.ApplicationFactor = 1.25;
+        weak.AccuracyGrade = 7;
+        weak.FaceLoadFactorContact = 1.3;
+        weak.Pinion = {TMaterialClass::Eh, 430, 8, UnsetValue};
+        weak.Wheel = {TMaterialClass::V, 120, 12, 4};
+        Form->SetLoadCase(weak);
         Action("RootStrengthMain")->trigger();
         auto *strength = Form->findChild<QWidget *>(QStringLiteral("FormRootStrength"));
         if (!QTest::qWaitForWindowExposed(strength))
