@@ -274,9 +274,8 @@ void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, cons
             for (const TGearRating *gear : {&rating.Pinion, &rating.Wheel})
                 if (!gear->Failure.empty())
                     why << QString::fromStdString(gear->Failure);
-        if (!why.isEmpty()) {
+        if (!why.isEmpty())
             NotRated = QStringLiteral("SF: ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
-        }
     }
     // The figure SF exists with a load case only; without one the default figure.
     {
@@ -330,8 +329,10 @@ void TFormProfileShift::Redraw()
                     low = std::min(low, v);
                     high = std::max(high, v);
                 }
-    if (!(low <= high))
-        low = 0, high = 1;
+    if (!(low <= high)) {
+        low = 0;
+        high = 1;
+    }
     const double pad = high > low ? 0.05 * (high - low) : 0.05 * std::max(std::fabs(high), 1e-3);
     low -= pad;
     high += pad;

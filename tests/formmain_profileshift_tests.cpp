@@ -299,6 +299,22 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("wheel not rated"), Qt::CaseInsensitive) &&
                      text.contains(QStringLiteral("internal")) && text.contains(QStringLiteral("No balance point")),
                  qPrintable(text));
+
+        // A load case that rates neither gear: no curve, and why.
+        TLoadCase noSpeed = CaseHardened();
+        noSpeed.Speed = UnsetValue;
+        const TInputSet helical = Form->CurrentInputSet();
+        Window()->ShowResult(Calculate(helical), helical, noSpeed);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
+        QVERIFY(!Window()->GetBalance());
+        for (QAbstractSeries *each : Window()->ChartProfileShift->chart()->series())
+            if (each->name() == QStringLiteral("Pinion") || each->name() == QStringLiteral("Wheel"))
+                QCOMPARE(qobject_cast<QLineSeries *>(each)->count(), 0);
+        const auto *axis = qobject_cast<QValueAxis *>(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first());
+        QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()) && axis->min() < axis->max());
+        QVERIFY2(Window()->LabelProfileShiftBalance->text().contains(
+                     QStringLiteral("SF: the pinion speed is not given")),
+                 qPrintable(Window()->LabelProfileShiftBalance->text()));
     }
 
     // Moving the pointer over the chart tells x1, x2 and both values there.
