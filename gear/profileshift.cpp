@@ -53,6 +53,8 @@ double Difference(const TShiftPoint &p, TShiftFigure figure)
 double ShiftFigureOf(const TGearResult &gear, TShiftFigure figure)
 {
     switch (figure) {
+    case TShiftFigure::SafetyFactor:
+        return TShiftPoint::NotRated;
     case TShiftFigure::RootStress:
         return gear.ToothFormFactorISO * gear.StressCorrectionFactor * gear.HelixAngleFactor / gear.Facewidth;
     case TShiftFigure::FormFactorISO:
@@ -150,10 +152,18 @@ std::string PointedTeethError(const TResultSet &result)
 
 namespace {
 
+// SF of a gear rated at one point; NotRated where it is not.
+double SafetyFactorOf(const TRating &rating, const TGearRating &gear)
+{
+    return rating.Failure.empty() && gear.Failure.empty() && std::isfinite(gear.SafetyFactor) ? gear.SafetyFactor
+                                                                                                : TShiftPoint::NotRated;
+}
+
 // The figures of both gears at x1, with the warning codes or without (a
 // bisection needs only the figures); pointed, when given, says which teeth
-// are pointed there.
-TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings, std::array<bool, 2> *pointed = nullptr)
+// are pointed there; with load, when given, the safety factors too.
+TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings, std::array<bool, 2> *pointed = nullptr,
+                    const TLoadCase *load = nullptr)
 {
     TShiftPoint point;
     point.X1 = x1;
@@ -174,6 +184,12 @@ TShiftPoint PointAt(const TInputSet &input, double x1, bool warnings, std::array
             return point;
     }
     point.Ok = true;
+    if (load != nullptr) {
+        const TRating rating = RateSafetyFactors(result, *load);
+        const auto sf = static_cast<std::size_t>(TShiftFigure::SafetyFactor);
+        point.Pinion[sf] = SafetyFactorOf(rating, rating.Pinion);
+        point.Wheel[sf] = SafetyFactorOf(rating, rating.Wheel);
+    }
     if (!warnings)
         return point;
     for (const TWarningCode &warning : ValidityCodes(result, TWarningSet::WithoutContact))
@@ -197,7 +213,10 @@ TExistence ExistenceAt(const TInputSet &held, double x1)
 
 } // namespace
 
-TShiftPoint ShiftPointAt(const TInputSet &input, double x1) { return PointAt(input, x1, true); }
+TShiftPoint ShiftPointAt(const TInputSet &input, double x1, const std::optional<TLoadCase> &load)
+{
+    return PointAt(input, x1, true, nullptr, load ? &*load : nullptr);
+}
 
 TRoundedShifts RoundedShifts(double x1, double sum, int decimals)
 {
@@ -215,7 +234,15 @@ TRoundedShifts RoundedShifts(double x1, double sum, int decimals)
 
 TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold, int points, double from, double to)
 {
+    return ProfileShiftCurve(input, std::nullopt, hold, points, from, to);
+}
+
+TShiftCurve ProfileShiftCurve(const TInputSet &input, const std::optional<TLoadCase> &load, TShiftHold hold,
+                              int points, double from, double to)
+{
     TShiftCurve curve;
+    curve.Load = load;
+    const TLoadCase *rated = curve.Load ? &*curve.Load : nullptr;
     curve.Held = WithToolHeld(input, hold);
     curve.Sum = SumOfShifts(curve.Held);
     const int count = std::max(points, 2);
@@ -228,7 +255,7 @@ TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold, int point
         for (int i = 0; i < count; ++i) {
             const double x1 = i == count - 1 ? high : low + (high - low) * i / (count - 1);
             std::array<bool, 2> pointed{};
-            curve.Points.push_back(PointAt(curve.Held, x1, true, &pointed));
+            curve.Points.push_back(PointAt(curve.Held, x1, true, &pointed, rated));
             exists.push_back(curve.Points.back().Ok && !pointed[0] && !pointed[1]);
         }
     };
@@ -252,7 +279,7 @@ TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold, int point
         if (curve.High > curve.Low)
             sample(curve.Low, curve.High);
         else
-            curve.Points = {ShiftPointAt(curve.Held, curve.Low)};
+            curve.Points = {PointAt(curve.Held, curve.Low, true, nullptr, rated)};
     }
     return curve;
 }
@@ -260,7 +287,11 @@ TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold, int point
 std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigure figure)
 {
     const TInputSet &input = curve.Held;
-    // The change of sign nearest the input's own x1.
+    const TLoadCase *rated = curve.Load ? &*curve.Load : nullptr;
+    if (figure == TShiftFigure::SafetyFactor && rated == nullptr)
+        return std::nullopt;
+    // The change of sign nearest the input's own x1 (a safety factor that is
+    // not there compares false either way).
     const double own = input.Pinion.RackShiftCoefficient;
     const TShiftPoint *left = nullptr;
     const TShiftPoint *right = nullptr;
@@ -284,10 +315,12 @@ std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigu
     const bool risingAtA = Difference(*left, figure) < Difference(*right, figure);
     while (b - a > 2 * Precision) {
         const double middle = 0.5 * (a + b);
-        const TShiftPoint p = PointAt(input, middle, false);
+        const TShiftPoint p = PointAt(input, middle, false, nullptr, rated);
         if (!p.Ok)
             return std::nullopt;
         const double d = Difference(p, figure);
+        if (std::isnan(d))
+            return std::nullopt;
         if (d == 0) {
             a = b = middle;
             break;
@@ -297,7 +330,7 @@ std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigu
     TShiftBalance balance;
     balance.X1 = 0.5 * (a + b);
     balance.X2 = curve.Sum - balance.X1;
-    const TShiftPoint at = ShiftPointAt(input, balance.X1);
+    const TShiftPoint at = PointAt(input, balance.X1, true, nullptr, rated);
     if (!at.Ok)
         return std::nullopt;
     balance.Value = at.Pinion[static_cast<std::size_t>(figure)];
@@ -308,4 +341,11 @@ std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure f
                                           double to)
 {
     return BalanceOnCurve(ProfileShiftCurve(input, hold, 201, from, to), figure);
+}
+
+std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure,
+                                          const std::optional<TLoadCase> &load, TShiftHold hold, double from,
+                                          double to)
+{
+    return BalanceOnCurve(ProfileShiftCurve(input, load, hold, 201, from, to), figure);
 }

@@ -8,8 +8,10 @@
 // Plain C++, no Qt.
 
 #include "gear/calculation.h"
+#include "gear/rating.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +21,18 @@ enum class TShiftFigure : unsigned char {
     RootStress,    // YF · YS · Yβ / b, 1/mm: the nominal root stress per Ft / mn
     FormFactorISO, // YF (ISO 6336-3)
     FormFactorJIS, // YF (JIS B 1759)
-    FormAndStress  // YF · YS
+    FormAndStress, // YF · YS
+    // SF of ISO 6336-3 under a load case (gear/rating.h); higher is better,
+    // unlike the others. Only a curve with a load case has it.
+    SafetyFactor
 };
+// The figures of the geometry alone, which every curve has.
 inline constexpr std::array<TShiftFigure, 4> ShiftFigures = {TShiftFigure::RootStress, TShiftFigure::FormFactorISO,
                                                             TShiftFigure::FormFactorJIS, TShiftFigure::FormAndStress};
+inline constexpr std::size_t ShiftFigureCount = ShiftFigures.size() + 1;
 
 // The figure of one gear of a successful calculation; b is its own facewidth.
+// Not for SafetyFactor, which needs the load case.
 double ShiftFigureOf(const TGearResult &gear, TShiftFigure figure);
 
 // The input set with the pinion's and the wheel's rack shift coefficients
@@ -60,7 +68,10 @@ struct TShiftPoint
     double X1 = 0, X2 = 0;
     bool Ok = false; // both gears computed
     // By TShiftFigure, of the pinion and of the wheel; meaningful when Ok.
-    std::array<double, 4> Pinion{}, Wheel{};
+    // SafetyFactor is NaN where the gear is not rated: a curve without a load
+    // case, an internal wheel, a load case that cannot be rated with.
+    static constexpr double NotRated = std::numeric_limits<double>::quiet_NaN();
+    std::array<double, ShiftFigureCount> Pinion{0, 0, 0, 0, NotRated}, Wheel{0, 0, 0, 0, NotRated};
     // Bit i set: ShiftWarningCodes[i] fires for either gear.
     unsigned Warnings = 0;
 };
@@ -90,6 +101,8 @@ struct TShiftCurve
     double Low = 0, High = 0;
     TShiftEnd LowEnd = TShiftEnd::Range, HighEnd = TShiftEnd::Range;
     std::vector<TShiftPoint> Points; // evenly spaced from Low to High
+    // The load case of the safety factors; none: the curve has no SF.
+    std::optional<TLoadCase> Load;
 };
 
 // The gears whose teeth are pointed, normal tip thickness san <= 0, in a
@@ -115,8 +128,9 @@ struct TRoundedShifts
 TRoundedShifts RoundedShifts(double x1, double sum, int decimals);
 
 // The point at one x1, x2 = Sum - x1, of the input set as it is (give it a
-// curve's Held). Not Ok where a figure of either gear is not a finite number.
-TShiftPoint ShiftPointAt(const TInputSet &input, double x1);
+// curve's Held). Not Ok where a geometric figure of either gear is not a
+// finite number. With a load case, also the safety factors.
+TShiftPoint ShiftPointAt(const TInputSet &input, double x1, const std::optional<TLoadCase> &load = std::nullopt);
 
 // `points` points between the smallest and the largest x1 in [from, to] at
 // which both gears compute and both teeth exist, the tool held as hold says
@@ -124,14 +138,24 @@ TShiftPoint ShiftPointAt(const TInputSet &input, double x1);
 // a range narrower than their spacing can be missed).
 TShiftCurve ProfileShiftCurve(const TInputSet &input, TShiftHold hold = TShiftHold::Tool, int points = 201,
                               double from = ShiftFrom, double to = ShiftTo);
+// The same with the safety factors of both gears under load at each point
+// (Rate of the point's result set); without a load case the curve above.
+TShiftCurve ProfileShiftCurve(const TInputSet &input, const std::optional<TLoadCase> &load,
+                              TShiftHold hold = TShiftHold::Tool, int points = 201, double from = ShiftFrom,
+                              double to = ShiftTo);
 
 // The balance point of one figure on a curve: the crossing of pinion and
 // wheel nearest the design's own x1, refined by bisection on the calculation
 // to 1e-9 in x1 (inside the curve's range); nothing when the curves do not
-// cross.
+// cross. SafetyFactor: where both gears are rated and their SF are equal;
+// nothing on a curve without a load case.
 std::optional<TShiftBalance> BalanceOnCurve(const TShiftCurve &curve, TShiftFigure figure);
 
 // The balance point of one figure on the curve over [from, to].
 std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure,
                                           TShiftHold hold = TShiftHold::Tool, double from = ShiftFrom,
                                           double to = ShiftTo);
+// The same on the curve with the load case's safety factors.
+std::optional<TShiftBalance> BalancePoint(const TInputSet &input, TShiftFigure figure,
+                                          const std::optional<TLoadCase> &load, TShiftHold hold = TShiftHold::Tool,
+                                          double from = ShiftFrom, double to = ShiftTo);

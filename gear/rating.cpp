@@ -299,7 +299,9 @@ double RatingDynamicFactor(double accuracyGrade, double pitchLineVelocity, doubl
     return DynamicTermsOf(accuracyGrade, pitchLineVelocity, pinionTeeth, gearRatio, overlapRatio).At(lineLoad);
 }
 
-TRating Rate(const TResultSet &r, const TLoadCase &l)
+namespace {
+
+TRating RateWith(const TResultSet &r, const TLoadCase &l, bool permissible)
 {
     TRating out;
     if (std::string problem = LoadCaseProblem(l); !problem.empty()) {
@@ -403,6 +405,8 @@ TRating Rate(const TResultSet &r, const TLoadCase &l)
                                 partOf(r.Wheel, comparison.Wheel, l.Wheel, false)};
     out.Pinion = parts[0].Rating;
     out.Wheel = parts[1].Rating;
+    if (!permissible)
+        return out;
 
     // σFG/(σF/(T1·Kv)) of the weaker rated gear: its SF is this over T1·Kv.
     double strength = std::numeric_limits<double>::infinity();
@@ -455,3 +459,9 @@ TRating Rate(const TResultSet &r, const TLoadCase &l)
         out.PermissibleLife = {TRatingLife::Finite, hours};
     return out;
 }
+
+} // namespace
+
+TRating Rate(const TResultSet &result, const TLoadCase &load) { return RateWith(result, load, true); }
+
+TRating RateSafetyFactors(const TResultSet &result, const TLoadCase &load) { return RateWith(result, load, false); }

@@ -131,6 +131,9 @@ struct TRating
 // Rates both gears of a successful run's result set under the load case.
 // Keeps no state and throws nothing.
 TRating Rate(const TResultSet &result, const TLoadCase &load);
+// The same without the permissible torque, power and life (left unset): the
+// safety factors of many designs, as a profile-shift curve asks for them.
+TRating RateSafetyFactors(const TResultSet &result, const TLoadCase &load);
 
 // The single factors (public for the tests).
 // YNT for NL load cycles; yntAt1e10 is 1 or 0.85.

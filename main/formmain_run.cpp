@@ -182,7 +182,7 @@ void TFormMain::ShowResultControls()
     // Its curve costs some hundred runs: a closed window gets it when it opens.
     // The module that made the window is loaded.
     if (FormProfileShift && FormProfileShift->isVisible())
-        OnDemandOrError(this)->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
+        OnDemandOrError(this)->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput, GetLoadCase());
 }
 
 void TFormMain::SetLoadCase(const std::optional<TLoadCase> &load)
@@ -247,7 +247,7 @@ void TFormMain::ProfileShiftMainClick()
     if (!FormProfileShift)
         FormProfileShift =
             module->NewProfileShiftWindow(this, [this](const TInputSet &design) { UseRackShifts(design); });
-    module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput);
+    module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput, GetLoadCase());
     FormProfileShift->show();
     FormProfileShift->raise();
     FormProfileShift->activateWindow();

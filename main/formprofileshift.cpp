@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -45,13 +46,19 @@ struct TFigureText
 };
 
 // By TShiftFigure.
-constexpr std::array<TFigureText, 4> FigureTexts = {{
+constexpr std::array<TFigureText, ShiftFigureCount> FigureTexts = {{
     {"YF \u00B7 YS \u00B7 Y\u03B2 / b (nominal root stress \u03C3F0 per Ft/mn)",
      "YF \u00B7 YS \u00B7 Y\u03B2 / b in 1/mm", "YF\u00B7YS\u00B7Y\u03B2/b", "RootStressFigure", 5},
     {"YF (ISO 6336-3)", "YF (ISO 6336-3)", "YF (ISO)", "ToothFormFactorISO", 4},
     {"YF (JIS B 1759)", "YF (JIS B 1759)", "YF (JIS)", "ToothFormFactorJIS", 4},
     {"YF \u00B7 YS", "YF \u00B7 YS", "YF\u00B7YS", "FormAndStressFactor", 4},
+    {"Safety factor SF (ISO 6336-3, under the load case)", "safety factor SF", "SF", "SafetyFactor", 3},
 }};
+
+// The selector's entries in order; the last only with a load case.
+constexpr std::array<TShiftFigure, ShiftFigureCount> SelectorFigures = {
+    ShiftFigures[0], ShiftFigures[1], ShiftFigures[2], ShiftFigures[3], TShiftFigure::SafetyFactor};
+constexpr auto SafetyIndex = static_cast<std::size_t>(TShiftFigure::SafetyFactor);
 
 // Captions of the shaded ranges, by ShiftWarningCodes.
 constexpr std::array<const char *, 4> WarningCaptions = {"undercut", "pointed tip", "interference", "tip clearance"};
@@ -162,8 +169,8 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(const TI
     AxisX->setTitleText(QStringLiteral("rack shift coefficient of the pinion x1 (x2 = \u03A3x \u2212 x1)"));
 
     ComboBoxProfileShiftFigure->setObjectName(QStringLiteral("ComboBoxProfileShiftFigure"));
-    for (const TFigureText &text : FigureTexts)
-        ComboBoxProfileShiftFigure->addItem(QString::fromUtf8(text.Item));
+    for (const TShiftFigure figure : ShiftFigures)
+        ComboBoxProfileShiftFigure->addItem(QString::fromUtf8(FigureTexts[static_cast<std::size_t>(figure)].Item));
     auto *figureLabel = new QLabel(QStringLiteral("&Figure:"), this);
     figureLabel->setBuddy(ComboBoxProfileShiftFigure);
     connect(ComboBoxProfileShiftFigure, &QComboBox::currentIndexChanged, this, [this] {
@@ -243,7 +250,7 @@ TFormProfileShift::TFormProfileShift(QWidget *owner, std::function<void(const TI
 
 TShiftFigure TFormProfileShift::GetFigure() const
 {
-    return ShiftFigures[static_cast<std::size_t>(std::max(0, ComboBoxProfileShiftFigure->currentIndex()))];
+    return SelectorFigures[static_cast<std::size_t>(std::max(0, ComboBoxProfileShiftFigure->currentIndex()))];
 }
 
 TShiftHold TFormProfileShift::GetHold() const
@@ -251,16 +258,43 @@ TShiftHold TFormProfileShift::GetHold() const
     return CheckBoxProfileShiftHoldTips->isChecked() ? TShiftHold::TipDiameters : TShiftHold::Tool;
 }
 
-void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, const TInputSet &input)
+void TFormProfileShift::ShowResult(const std::optional<TResultSet> &result, const TInputSet &input,
+                                   const std::optional<TLoadCase> &load)
 {
     HasResult = result.has_value();
     Input = input;
+    Load = load;
+    NotRated.clear();
+    if (result && load) {
+        const TRating rating = RateSafetyFactors(*result, *load);
+        QStringList why;
+        if (!rating.Failure.empty())
+            why << QString::fromStdString(rating.Failure);
+        else
+            for (const TGearRating *gear : {&rating.Pinion, &rating.Wheel})
+                if (!gear->Failure.empty())
+                    why << QString::fromStdString(gear->Failure);
+        if (!why.isEmpty())
+            NotRated = QStringLiteral("SF: ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    // The figure SF exists with a load case only; without one the default figure.
+    {
+        const QSignalBlocker blocker(ComboBoxProfileShiftFigure);
+        const auto count = static_cast<std::size_t>(ComboBoxProfileShiftFigure->count());
+        if (load && count == ShiftFigures.size())
+            ComboBoxProfileShiftFigure->addItem(QString::fromUtf8(FigureTexts[SafetyIndex].Item));
+        if (!load && count > ShiftFigures.size()) {
+            if (GetFigure() == TShiftFigure::SafetyFactor)
+                ComboBoxProfileShiftFigure->setCurrentIndex(0);
+            ComboBoxProfileShiftFigure->removeItem(static_cast<int>(ShiftFigures.size()));
+        }
+    }
     Recompute();
 }
 
 void TFormProfileShift::Recompute()
 {
-    Curve = HasResult ? ProfileShiftCurve(Input, GetHold()) : TShiftCurve{};
+    Curve = HasResult ? ProfileShiftCurve(Input, Load, GetHold()) : TShiftCurve{};
     Balance = HasResult ? BalanceOnCurve(Curve, GetFigure()) : std::nullopt;
     Redraw();
 }
@@ -289,10 +323,16 @@ void TFormProfileShift::Redraw()
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const TShiftPoint &p : Curve.Points)
         if (p.Ok)
-            for (double v : {p.Pinion[index], p.Wheel[index]}) {
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
+            for (double v : {p.Pinion[index], p.Wheel[index]})
+                // A gear without SF has no value there.
+                if (std::isfinite(v)) {
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+    if (!(low <= high)) {
+        low = 0;
+        high = 1;
+    }
     const double pad = high > low ? 0.05 * (high - low) : 0.05 * std::max(std::fabs(high), 1e-3);
     low -= pad;
     high += pad;
@@ -353,8 +393,8 @@ void TFormProfileShift::Redraw()
         auto *series = new QLineSeries;
         series->setName(QString::fromLatin1(name));
         for (const TShiftPoint &p : Curve.Points)
-            if (p.Ok)
-                series->append(p.X1, wheel ? p.Wheel[index] : p.Pinion[index]);
+            if (const double v = wheel ? p.Wheel[index] : p.Pinion[index]; p.Ok && std::isfinite(v))
+                series->append(p.X1, v);
         series->setPen(QPen(colour, 2.5));
         Chart->addSeries(series);
         series->attachAxis(AxisX);
@@ -362,7 +402,9 @@ void TFormProfileShift::Redraw()
     }
 
     const QLocale locale;
-    const auto value = [&](double v) { return FixedNumber(v, text.Decimals, locale); };
+    const auto value = [&](double v) {
+        return std::isfinite(v) ? FixedNumber(v, text.Decimals, locale) : QStringLiteral("not rated");
+    };
     const QColor ink = palette().color(QPalette::Text);
     const double own = Input.Pinion.RackShiftCoefficient;
     QString designText;
@@ -370,7 +412,7 @@ void TFormProfileShift::Redraw()
     // beside four warning kinds, and the title travels with a saved chart.
     QStringList marks;
     if (own >= Curve.Low && own <= Curve.High) {
-        const TShiftPoint design = ShiftPointAt(Curve.Held, own);
+        const TShiftPoint design = ShiftPointAt(Curve.Held, own, Curve.Load);
         auto *line = new QLineSeries;
         line->setName(QStringLiteral("design"));
         marks << QStringLiteral("design x1 = %1").arg(Shift(own));
@@ -423,6 +465,8 @@ void TFormProfileShift::Redraw()
         endText += EndSentence(end, x) + QLatin1Char('\n');
     }
     designText += endText;
+    if (index == SafetyIndex && !NotRated.isEmpty())
+        designText += NotRated + QLatin1Char('\n');
     if (Balance) {
         auto *point = new QScatterSeries;
         point->setName(QStringLiteral("balance"));
@@ -510,10 +554,12 @@ QString TFormProfileShift::HoverText(double x1) const
     const auto index = static_cast<std::size_t>(GetFigure());
     const TFigureText &text = FigureTexts[index];
     const QLocale locale;
+    const auto value = [&](double v) {
+        return std::isfinite(v) ? FixedNumber(v, text.Decimals, locale) : QStringLiteral("not rated");
+    };
     QString line = QStringLiteral("x1 = %1, x2 = %2: %3 pinion %4, wheel %5")
                        .arg(Shift(nearest->X1), Shift(nearest->X2), QString::fromUtf8(text.Short),
-                            FixedNumber(nearest->Pinion[index], text.Decimals, locale),
-                            FixedNumber(nearest->Wheel[index], text.Decimals, locale));
+                            value(nearest->Pinion[index]), value(nearest->Wheel[index]));
     QStringList warnings;
     for (std::size_t k = 0; k < WarningCaptions.size(); ++k)
         if (nearest->Warnings & (1u << k))
@@ -537,20 +583,31 @@ bool TFormProfileShift::eventFilter(QObject *watched, QEvent *event)
 
 std::string TFormProfileShift::CurveCsv() const
 {
+    // SF after the geometric figures, so that those keep their columns.
+    const bool rated = Curve.Load.has_value();
     std::string csv = "x1,x2";
     for (const char *gear : {"Pinion", "Wheel"})
-        for (const TFigureText &text : FigureTexts)
-            csv.append(",").append(gear).append(text.Csv);
+        for (const TShiftFigure figure : ShiftFigures)
+            csv.append(",").append(gear).append(FigureTexts[static_cast<std::size_t>(figure)].Csv);
+    if (rated)
+        for (const char *gear : {"Pinion", "Wheel"})
+            csv.append(",").append(gear).append(FigureTexts[SafetyIndex].Csv);
     csv += ",warnings\n";
     for (const TShiftPoint &p : Curve.Points) {
         AppendShortest(csv, p.X1);
         csv += ',';
         AppendShortest(csv, p.X2);
         for (const auto *values : {&p.Pinion, &p.Wheel})
-            for (double v : *values) {
+            for (std::size_t i = 0; i < ShiftFigures.size(); ++i) {
                 csv += ',';
                 if (p.Ok)
-                    AppendShortest(csv, v);
+                    AppendShortest(csv, (*values)[i]);
+            }
+        if (rated)
+            for (const auto *values : {&p.Pinion, &p.Wheel}) {
+                csv += ',';
+                if (p.Ok && std::isfinite((*values)[SafetyIndex]))
+                    AppendShortest(csv, (*values)[SafetyIndex]);
             }
         csv += ',';
         if (!p.Ok)

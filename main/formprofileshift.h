@@ -34,8 +34,10 @@ public:
     // entered alternatives, DesignAtShifts) into the main window as if typed.
     TFormProfileShift(QWidget *owner, std::function<void(const TInputSet &)> useShifts);
 
-    // The curve of the input set of a successful run; empty without one.
-    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input);
+    // The curve of the input set of a successful run, empty without one; with
+    // a load case also the safety factors, and the figure SF to choose.
+    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input,
+                    const std::optional<TLoadCase> &load = std::nullopt);
 
     const TShiftCurve &GetCurve() const { return Curve; }
     const std::optional<TShiftBalance> &GetBalance() const { return Balance; }
@@ -44,7 +46,8 @@ public:
     // tip diameters when the check box says so.
     TShiftHold GetHold() const;
 
-    // The curve as CSV: x1, x2, every figure of both gears, the warning codes.
+    // The curve as CSV: x1, x2, every figure of both gears (SF with a load
+    // case), the warning codes.
     std::string CurveCsv() const;
     // The chart as SVG or as PNG at twice its size on the screen; false with
     // error when the file could not be written.
@@ -79,6 +82,9 @@ private:
 
     std::function<void(const TInputSet &)> UseShifts;
     TInputSet Input;
+    std::optional<TLoadCase> Load;
+    // Why a gear has no SF at the design, for the balance line; empty when both are rated.
+    QString NotRated;
     TShiftCurve Curve;
     std::optional<TShiftBalance> Balance;
     bool HasResult = false;

@@ -34,9 +34,10 @@ public:
     // entered alternatives (DesignAtShifts) into the main window as if typed.
     virtual QWidget *NewProfileShiftWindow(QWidget *owner,
                                            std::function<void(const TInputSet &)> useShifts) const = 0;
-    // Shows in such a window the curve of the input set of a successful run; empty without one.
+    // Shows in such a window the curve of the input set of a successful run,
+    // empty without one; with a load case the safety factors SF too.
     virtual void ShowProfileShiftResult(QWidget *window, const std::optional<TResultSet> &result,
-                                        const TInputSet &input) const = 0;
+                                        const TInputSet &input, const std::optional<TLoadCase> &load) const = 0;
     // What such a window has computed and shows: its curve, its balance point,
     // the figure chosen and the curve as its CSV export writes it.
     virtual const TShiftCurve &ProfileShiftCurve(const QWidget *window) const = 0;
@@ -57,7 +58,7 @@ public:
 
 // The last part changes with the interface, so that a plugin of an older
 // build is refused by name rather than called through a different table.
-#define KelvoOnDemandInterface "org.kelvo-calculator.OnDemand/3"
+#define KelvoOnDemandInterface "org.kelvo-calculator.OnDemand/4"
 Q_DECLARE_INTERFACE(TOnDemand, KelvoOnDemandInterface)
 
 // The plugin, loaded on the first call and kept to the end of the process;

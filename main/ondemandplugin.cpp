@@ -35,10 +35,10 @@ public:
         return new TFormProfileShift(owner, std::move(useShifts));
     }
 
-    void ShowProfileShiftResult(QWidget *window, const std::optional<TResultSet> &result,
-                                const TInputSet &input) const override
+    void ShowProfileShiftResult(QWidget *window, const std::optional<TResultSet> &result, const TInputSet &input,
+                                const std::optional<TLoadCase> &load) const override
     {
-        static_cast<TFormProfileShift *>(window)->ShowResult(result, input);
+        static_cast<TFormProfileShift *>(window)->ShowResult(result, input, load);
     }
 
     const TShiftCurve &ProfileShiftCurve(const QWidget *window) const override

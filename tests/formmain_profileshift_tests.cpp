@@ -2,10 +2,12 @@
 // selector, the pointer over the chart, Use these shifts, the exports.
 
 #include "gear/profileshift.h"
+#include "gear/rating.h"
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
 #include "main/ondemand.h"
 #include "tests/formtester.h"
+#include "tests/workedexamples.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -52,9 +54,10 @@ struct TProfileShiftWindow
 
     bool isVisible() const { return Widget->isVisible(); }
     void activateWindow() const { Widget->activateWindow(); }
-    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input) const
+    void ShowResult(const std::optional<TResultSet> &result, const TInputSet &input,
+                    const std::optional<TLoadCase> &load = std::nullopt) const
     {
-        Plugin()->ShowProfileShiftResult(Widget, result, input);
+        Plugin()->ShowProfileShiftResult(Widget, result, input, load);
     }
     const TShiftCurve &GetCurve() const { return Plugin()->ProfileShiftCurve(Widget); }
     std::optional<TShiftBalance> GetBalance() const { return Plugin()->ProfileShiftBalance(Widget); }
@@ -116,6 +119,23 @@ class TFormProfileShiftTest : public TFormTester
     {
         TypeRackCutExample();
         Type("EditNumberOfTeethPinion", QStringLiteral("12"));
+    }
+    // Case-hardened gears at 40 kW and 1450 1/min for 10000 h, Kv from grade 6.
+    static TLoadCase CaseHardened()
+    {
+        TLoadCase load;
+        load.Power = 40;
+        load.Speed = 1450;
+        load.Life = 10000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 6;
+        load.FaceLoadFactorContact = 1.1;
+        for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
+            gear->Material = TMaterialClass::Eh;
+            gear->BendingStrength = 500;
+            gear->RootRoughness = 8;
+        }
+        return load;
     }
     bool ActivateWindow()
     {
@@ -186,6 +206,115 @@ private slots:
         const TResultSet r = Calculate(WithRackShifts(Form->CurrentInputSet(), iso.X1, iso.X2));
         QVERIFY(std::fabs(r.Pinion.ToothFormFactorISO / r.Wheel.ToothFormFactorISO - 1) < 1e-7);
         QVERIFY(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first()->titleText().startsWith("YF (ISO"));
+    }
+
+    // The figure SF is there while the main window has a load case: its curves,
+    // its balance (equally safe gears once its shifts are used), its columns.
+    void SafetyFactorFollowsTheLoadCase()
+    {
+        const TLoadCase load = CaseHardened();
+        const QString entry = QStringLiteral("Safety factor SF");
+        TypeRackCutExample();
+        Start();
+        Open();
+        QComboBox *combo = Window()->ComboBoxProfileShiftFigure;
+        QCOMPARE(combo->findText(entry, Qt::MatchStartsWith), -1);
+        QVERIFY(std::isnan(Window()->GetCurve().Points.front().Pinion[4]));
+        const std::string plainCsv = Window()->CurveCsv();
+        QVERIFY(plainCsv.find("SafetyFactor") == std::string::npos);
+
+        Form->SetLoadCase(load);
+        const int index = combo->findText(entry, Qt::MatchStartsWith);
+        QCOMPARE(index, combo->count() - 1);
+        combo->setCurrentIndex(index);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
+        const QStringList names = SeriesNames();
+        for (const char *name : {"Pinion", "Wheel", "design", "balance"})
+            QVERIFY2(names.contains(QString::fromLatin1(name)), qPrintable(names.join(QLatin1Char('|'))));
+        QCOMPARE(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first()->titleText(),
+                 QStringLiteral("safety factor SF"));
+        // The curves drawn are the SF of the pinion and the wheel.
+        const TShiftCurve &curve = Window()->GetCurve();
+        auto *pinion = qobject_cast<QLineSeries *>(Window()->ChartProfileShift->chart()->series().at(
+            static_cast<int>(names.indexOf(QStringLiteral("Pinion")))));
+        QVERIFY(pinion);
+        QCOMPARE(pinion->count(), static_cast<int>(curve.Points.size()));
+        const TShiftPoint &middle = curve.Points[curve.Points.size() / 2];
+        const TRating there = Rate(Calculate(WithRackShifts(curve.Held, middle.X1, middle.X2)), load);
+        QCOMPARE(pinion->at(static_cast<int>(curve.Points.size() / 2)).y(), there.Pinion.SafetyFactor);
+        QVERIFY(Window()->GetBalance());
+        const TShiftBalance balance = *Window()->GetBalance();
+        const QString text = Window()->LabelProfileShiftBalance->text();
+        QVERIFY2(text.contains(QStringLiteral("SF = %1 for pinion and wheel").arg(balance.Value, 0, 'f', 3)),
+                 qPrintable(text));
+        // The two SF columns after the others, before the warnings.
+        const std::string csv = Window()->CurveCsv();
+        QVERIFY2(csv.starts_with(plainCsv.substr(0, plainCsv.find(",warnings")) +
+                                 ",PinionSafetyFactor,WheelSafetyFactor,warnings\n"),
+                 csv.substr(0, 300).c_str());
+        const auto row = QString::fromStdString(csv.substr(csv.find('\n') + 1)).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','));
+        QCOMPARE(row[10].toDouble(), curve.Points.front().Pinion[4]);
+        QCOMPARE(row[11].toDouble(), curve.Points.front().Wheel[4]);
+
+        // Used, run again: both gears equally safe to what three decimals of x1 allow.
+        QVERIFY(ActivateWindow());
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        Start();
+        QVERIFY(Form->LastRating());
+        const TRating rated = *Form->LastRating();
+        QVERIFY2(std::fabs(rated.Pinion.SafetyFactor / rated.Wheel.SafetyFactor - 1) < 2e-3,
+                 qPrintable(QStringLiteral("%1 %2").arg(rated.Pinion.SafetyFactor).arg(rated.Wheel.SafetyFactor)));
+
+        // The load case gone: the entry and the SF columns go, the default figure is back.
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
+        Form->SetLoadCase(std::nullopt);
+        QCOMPARE(combo->findText(entry, Qt::MatchStartsWith), -1);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::RootStress);
+        QVERIFY(Window()->GetBalance());
+        QVERIFY(Window()->CurveCsv().find("SafetyFactor") == std::string::npos);
+        QVERIFY(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first()->titleText().startsWith("YF \u00B7 YS"));
+    }
+
+    // An internal wheel has no SF: the pinion's curve alone, no balance, and
+    // the reason in the window.
+    void SafetyFactorOfThePinionAloneBesideAnInternalWheel()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        const TInputSet internal = WorkedExamples::InternalWheel();
+        Window()->ShowResult(Calculate(internal), internal, CaseHardened());
+        auto *combo = Window()->ComboBoxProfileShiftFigure;
+        combo->setCurrentIndex(combo->count() - 1);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
+        QVERIFY(!Window()->GetBalance());
+        QVERIFY(!Window()->ButtonUseProfileShift->isEnabled());
+        const QStringList names = SeriesNames();
+        const auto series = Window()->ChartProfileShift->chart()->series();
+        const auto *pinion = qobject_cast<QLineSeries *>(series.at(static_cast<int>(names.indexOf(QStringLiteral("Pinion")))));
+        const auto *wheel = qobject_cast<QLineSeries *>(series.at(static_cast<int>(names.indexOf(QStringLiteral("Wheel")))));
+        QCOMPARE(pinion->count(), static_cast<int>(Window()->GetCurve().Points.size()));
+        QCOMPARE(wheel->count(), 0);
+        const QString text = Window()->LabelProfileShiftBalance->text();
+        QVERIFY2(text.contains(QStringLiteral("wheel not rated"), Qt::CaseInsensitive) &&
+                     text.contains(QStringLiteral("internal")) && text.contains(QStringLiteral("No balance point")),
+                 qPrintable(text));
+
+        // A load case that rates neither gear: no curve, and why.
+        TLoadCase noSpeed = CaseHardened();
+        noSpeed.Speed = UnsetValue;
+        const TInputSet helical = Form->CurrentInputSet();
+        Window()->ShowResult(Calculate(helical), helical, noSpeed);
+        QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
+        QVERIFY(!Window()->GetBalance());
+        for (QAbstractSeries *each : Window()->ChartProfileShift->chart()->series())
+            if (each->name() == QStringLiteral("Pinion") || each->name() == QStringLiteral("Wheel"))
+                QCOMPARE(qobject_cast<QLineSeries *>(each)->count(), 0);
+        const auto *axis = qobject_cast<QValueAxis *>(Window()->ChartProfileShift->chart()->axes(Qt::Vertical).first());
+        QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()) && axis->min() < axis->max());
+        QVERIFY2(Window()->LabelProfileShiftBalance->text().contains(
+                     QStringLiteral("SF: the pinion speed is not given")),
+                 qPrintable(Window()->LabelProfileShiftBalance->text()));
     }
 
     // Moving the pointer over the chart tells x1, x2 and both values there.

@@ -3,14 +3,17 @@
 
 #include "gear/limits.h"
 #include "gear/profileshift.h"
+#include "gear/rating.h"
 #include "gear/warnings.h"
 #include "tests/workedexamples.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -531,4 +534,161 @@ TEST(ProfileShift, RangeEndsWhereTheGearsStopComputing)
     const TShiftCurve none = ProfileShiftCurve(never);
     EXPECT_TRUE(none.Points.empty());
     EXPECT_FALSE(BalanceOnCurve(none, TShiftFigure::RootStress));
+}
+
+namespace {
+
+constexpr auto SafetyIndex = static_cast<std::size_t>(TShiftFigure::SafetyFactor);
+
+// Case-hardened gears at 40 kW and 1450 1/min for 10000 h; Kv entered (SF
+// proportional to 1/Ft) or from grade 6 (Kv changes with the line load).
+TLoadCase CaseHardened(bool dynamicEntered)
+{
+    TLoadCase load;
+    load.Power = 40;
+    load.Speed = 1450;
+    load.Life = 10000;
+    load.ApplicationFactor = 1.25;
+    if (dynamicEntered)
+        load.DynamicFactor = 1.05;
+    else
+        load.AccuracyGrade = 6;
+    load.FaceLoadFactorContact = 1.1;
+    for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
+        gear->Material = TMaterialClass::Eh;
+        gear->BendingStrength = 500;
+        gear->RootRoughness = 8;
+    }
+    return load;
+}
+
+struct TRatedCase
+{
+    const char *Name;
+    TInputSet (*Input)();
+    bool DynamicEntered;
+};
+
+constexpr TRatedCase RatedCases[] = {
+    {"helical, Kv entered", HelicalBacklash, true},
+    {"helical, Kv from the grade", HelicalBacklash, false},
+    {"shifted helical, Kv from the grade", ShiftedTransverseBacklash, false},
+    {"internal wheel, Kv entered", InternalWheel, true},
+};
+
+// SF of a gear as Rate gives it for a run, NaN where it rates none.
+double RatedSafety(const TRating &rating, const TGearRating &gear)
+{
+    return rating.Failure.empty() && gear.Failure.empty() ? gear.SafetyFactor : std::nan("");
+}
+
+} // namespace
+
+// Each point's SF is Rate of a run typed with that point's shifts; the
+// geometric figures are those of the curve without a load case.
+TEST(ProfileShiftSafety, EachPointIsTheRatingOfItsRun)
+{
+    for (const TRatedCase &c : RatedCases) {
+        SCOPED_TRACE(c.Name);
+        const TLoadCase load = CaseHardened(c.DynamicEntered);
+        const TShiftCurve plain = ProfileShiftCurve(c.Input(), TShiftHold::Tool, 41);
+        const TShiftCurve curve = ProfileShiftCurve(c.Input(), load, TShiftHold::Tool, 41);
+        ASSERT_EQ(curve.Points.size(), plain.Points.size());
+        ASSERT_TRUE(curve.Load.has_value());
+        int pinionRated = 0, wheelRated = 0;
+        for (std::size_t i = 0; i < curve.Points.size(); ++i) {
+            const TShiftPoint &p = curve.Points[i];
+            ASSERT_EQ(p.Ok, plain.Points[i].Ok);
+            if (!p.Ok)
+                continue;
+            for (std::size_t f = 0; f < ShiftFigures.size(); ++f)
+                EXPECT_EQ(p.Pinion[f], plain.Points[i].Pinion[f]) << p.X1;
+            const TRating rating = Rate(Calculate(WithRackShifts(curve.Held, p.X1, p.X2)), load);
+            for (const auto &[value, gear, count] : {std::tuple{p.Pinion[SafetyIndex], &rating.Pinion, &pinionRated},
+                                                     std::tuple{p.Wheel[SafetyIndex], &rating.Wheel, &wheelRated}}) {
+                const double expected = RatedSafety(rating, *gear);
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(value)) << p.X1;
+                } else {
+                    EXPECT_EQ(value, expected) << p.X1;
+                    ++*count;
+                }
+            }
+        }
+        EXPECT_GT(pinionRated, 10);
+        // An internal wheel is not rated; an external one is.
+        EXPECT_EQ(wheelRated > 10, c.Input().Wheel.NumberOfTeeth > 0);
+    }
+}
+
+// The SF balance: pinion and wheel equally safe there, found between the two
+// points of the curve where SF1 - SF2 changes its sign.
+TEST(ProfileShiftSafety, BalanceHasEqualSafetyFactors)
+{
+    for (const TRatedCase &c : RatedCases) {
+        SCOPED_TRACE(c.Name);
+        const TLoadCase load = CaseHardened(c.DynamicEntered);
+        const TShiftCurve curve = ProfileShiftCurve(c.Input(), load);
+        const std::optional<TShiftBalance> balance = BalanceOnCurve(curve, TShiftFigure::SafetyFactor);
+        if (c.Input().Wheel.NumberOfTeeth < 0) {
+            // Nothing to compare the pinion with.
+            EXPECT_FALSE(balance);
+            continue;
+        }
+        ASSERT_TRUE(balance);
+        EXPECT_DOUBLE_EQ(balance->X1 + balance->X2, curve.Sum);
+        const auto after = std::find_if(curve.Points.begin(), curve.Points.end(),
+                                        [&](const TShiftPoint &p) { return p.X1 > balance->X1; });
+        ASSERT_NE(after, curve.Points.begin());
+        ASSERT_NE(after, curve.Points.end());
+        const TShiftPoint &a = *(after - 1), &b = *after;
+        const double da = a.Pinion[SafetyIndex] - a.Wheel[SafetyIndex];
+        const double db = b.Pinion[SafetyIndex] - b.Wheel[SafetyIndex];
+        EXPECT_LE(da * db, 0) << a.X1 << " " << b.X1;
+        // Bisected to 2e-9 in x1: SF1 - SF2 is off by at most its slope times that.
+        const double slope = std::fabs(db - da) / (b.X1 - a.X1);
+        const TRating rating = Rate(Calculate(WithRackShifts(curve.Held, balance->X1, balance->X2)), load);
+        EXPECT_NEAR(rating.Pinion.SafetyFactor, rating.Wheel.SafetyFactor, 2 * slope * 2e-9 + 1e-12);
+        EXPECT_NEAR(balance->Value, rating.Pinion.SafetyFactor, 1e-12);
+        // It is not the balance of the geometry: life and notch factors differ.
+        const std::optional<TShiftBalance> stress = BalanceOnCurve(curve, TShiftFigure::RootStress);
+        ASSERT_TRUE(stress);
+        EXPECT_GT(std::fabs(stress->X1 - balance->X1), 1e-4);
+        // The same from the input set alone.
+        const std::optional<TShiftBalance> direct = BalancePoint(c.Input(), TShiftFigure::SafetyFactor, load);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(direct->X1, balance->X1);
+    }
+}
+
+// Without a load case, or with one that rates nothing, there is no SF and no
+// SF balance; every other figure and balance is as without one.
+TEST(ProfileShiftSafety, NoSafetyFactorWithoutARatingLoadCase)
+{
+    const TInputSet input = HelicalBacklash();
+    TLoadCase noSpeed = CaseHardened(true);
+    noSpeed.Speed = UnsetValue;
+    for (const std::optional<TLoadCase> &load : {std::optional<TLoadCase>(), std::optional<TLoadCase>(noSpeed)}) {
+        SCOPED_TRACE(load ? "load case without speed" : "no load case");
+        const TShiftCurve curve = ProfileShiftCurve(input, load);
+        ASSERT_FALSE(curve.Points.empty());
+        EXPECT_EQ(curve.Load.has_value(), load.has_value());
+        for (const TShiftPoint &p : curve.Points) {
+            EXPECT_TRUE(std::isnan(p.Pinion[SafetyIndex])) << p.X1;
+            EXPECT_TRUE(std::isnan(p.Wheel[SafetyIndex])) << p.X1;
+        }
+        EXPECT_FALSE(BalanceOnCurve(curve, TShiftFigure::SafetyFactor));
+        EXPECT_FALSE(BalancePoint(input, TShiftFigure::SafetyFactor, load));
+        for (const TShiftFigure figure : ShiftFigures) {
+            const std::optional<TShiftBalance> with = BalanceOnCurve(curve, figure);
+            const std::optional<TShiftBalance> without = BalancePoint(input, figure);
+            ASSERT_EQ(with.has_value(), without.has_value());
+            if (with) {
+                EXPECT_EQ(with->X1, without->X1);
+            }
+        }
+    }
+    EXPECT_TRUE(std::isnan(ShiftPointAt(input, 0.1).Pinion[SafetyIndex]));
+    EXPECT_EQ(ShiftPointAt(input, 0.1, CaseHardened(true)).Pinion[SafetyIndex],
+              Rate(RunWith(input, 0.1, -0.1), CaseHardened(true)).Pinion.SafetyFactor);
 }

@@ -436,3 +436,37 @@ TEST(Rating, RimThickness)
 }
 
 } // namespace
+
+// The safety factors alone: every figure of both gears as Rate has it, and
+// no permissible torque, power or life; a failure is the same failure.
+TEST(Rating, SafetyFactorsAloneAreThoseOfTheFullRating)
+{
+    TLoadCase graded = DocsLoad();
+    graded.DynamicFactor = UnsetValue;
+    graded.AccuracyGrade = 8;
+    TLoadCase noLife = DocsLoad();
+    noLife.Life = UnsetValue;
+    const TResultSet internal = Calculate(InternalWheel());
+    for (const auto &[result, load] : {std::pair{&DocsPair(), DocsLoad()}, std::pair{&DocsPair(), graded},
+                                       std::pair{&internal, DocsLoad()}, std::pair{&DocsPair(), noLife}}) {
+        const TRating full = Rate(*result, load);
+        const TRating alone = RateSafetyFactors(*result, load);
+        EXPECT_EQ(alone.Failure, full.Failure);
+        EXPECT_EQ(alone.DynamicFactor, full.DynamicFactor);
+        EXPECT_EQ(alone.FaceLoadFactor, full.FaceLoadFactor);
+        for (const auto &[a, f] : {std::pair{&alone.Pinion, &full.Pinion}, std::pair{&alone.Wheel, &full.Wheel}}) {
+            EXPECT_EQ(a->Failure, f->Failure);
+            EXPECT_EQ(a->Stress, f->Stress);
+            EXPECT_EQ(a->LimitStress, f->LimitStress);
+            EXPECT_EQ(a->SafetyFactor, f->SafetyFactor);
+            EXPECT_EQ(a->Holds, f->Holds);
+        }
+        EXPECT_EQ(alone.PermissibleTorque, UnsetValue);
+        EXPECT_EQ(alone.PermissiblePower, UnsetValue);
+        EXPECT_EQ(alone.PermissibleLife.Kind, TRatingLife::Exceeded);
+        EXPECT_EQ(alone.PermissibleLife.Hours, UnsetValue);
+        if (full.Failure.empty()) {
+            EXPECT_NE(full.PermissibleTorque, UnsetValue);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "tests/formtester.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -93,6 +94,26 @@ public:
         QTest::mouseMove(chart, QPoint(chart->width() / 3, chart->height() / 2));
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
+        // The same under a load case, its safety factors chosen.
+        TLoadCase load;
+        load.Power = 5;
+        load.Speed = 1450;
+        load.Life = 10000;
+        load.ApplicationFactor = 1.25;
+        load.AccuracyGrade = 6;
+        load.FaceLoadFactorContact = 1.1;
+        for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
+            gear->Material = TMaterialClass::Eh;
+            gear->BendingStrength = 500;
+            gear->RootRoughness = 8;
+        }
+        Form->SetLoadCase(load);
+        auto *figure = shift->findChild<QComboBox *>(QStringLiteral("ComboBoxProfileShiftFigure"));
+        figure->setCurrentIndex(figure->count() - 1);
+        QTest::mouseMove(chart, QPoint(chart->width() / 2, chart->height() / 2));
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-profileshift-sf.png"), shift);
+        Form->SetLoadCase(std::nullopt);
         // The same pinion as a given blank (its tip diameter entered and
         // held): the curve ends at both sides, each end labelled.
         shift->close();
