@@ -95,19 +95,19 @@ public:
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
         // The same under a load case, its safety factors chosen.
-        TLoadCase load;
-        load.Power = 5;
-        load.Speed = 1450;
-        load.Life = 10000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 6;
-        load.FaceLoadFactorContact = 1.1;
-        for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
+        TLoadCase alike;
+        alike.Power = 5;
+        alike.Speed = 1450;
+        alike.Life = 10000;
+        alike.ApplicationFactor = 1.25;
+        alike.AccuracyGrade = 6;
+        alike.FaceLoadFactorContact = 1.1;
+        for (TRatingGearInput *gear : {&alike.Pinion, &alike.Wheel}) {
             gear->Material = TMaterialClass::Eh;
             gear->BendingStrength = 500;
             gear->RootRoughness = 8;
         }
-        Form->SetLoadCase(load);
+        Form->SetLoadCase(alike);
         auto *figure = shift->findChild<QComboBox *>(QStringLiteral("ComboBoxProfileShiftFigure"));
         figure->setCurrentIndex(figure->count() - 1);
         QTest::mouseMove(chart, QPoint(chart->width() / 2, chart->height() / 2));
