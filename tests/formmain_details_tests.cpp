@@ -7,6 +7,7 @@
 #include "gear/warnings.h"
 #include "main/formdetails.h"
 #include "tests/exampledatafile.h"
+#include "tests/exampleloadcase.h"
 #include "tests/formtester.h"
 
 #include <QFontMetrics>
@@ -387,15 +388,7 @@ private slots:
         TypeHelicalExample();
         Start();
         const TResultSet result = *Form->GetLastResult();
-        TLoadCase load;
-        load.Power = 5;
-        load.Speed = 1500;
-        load.Life = 20000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 6;
-        load.FaceLoadFactorContact = 1.3;
-        load.Pinion = {TMaterialClass::Eh, 500, 10, UnsetValue};
-        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
+        TLoadCase load = MixedMaterialLoad(5);
         Form->SetLoadCase(load);
         Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());

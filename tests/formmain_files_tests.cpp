@@ -5,6 +5,7 @@
 #include "formats/positionfile.h"
 #include "report/programstrings.h"
 #include "tests/exampledatafile.h"
+#include "tests/filebytes.h"
 #include "tests/filesizelimit.h"
 #include "tests/formtester.h"
 
@@ -30,21 +31,6 @@
 namespace {
 
 const QByteArray ExampleFile = ExampleDataFile;
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray Local(const QString &path) { return QFile::encodeName(path); }
 

@@ -6,6 +6,7 @@
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
 #include "main/ondemand.h"
+#include "tests/exampleloadcase.h"
 #include "tests/formtester.h"
 #include "tests/workedexamples.h"
 
@@ -121,22 +122,6 @@ class TFormProfileShiftTest : public TFormTester
         Type("EditNumberOfTeethPinion", QStringLiteral("12"));
     }
     // Case-hardened gears at 40 kW and 1450 1/min for 10000 h, Kv from grade 6.
-    static TLoadCase CaseHardened()
-    {
-        TLoadCase load;
-        load.Power = 40;
-        load.Speed = 1450;
-        load.Life = 10000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 6;
-        load.FaceLoadFactorContact = 1.1;
-        for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
-            gear->Material = TMaterialClass::Eh;
-            gear->BendingStrength = 500;
-            gear->RootRoughness = 8;
-        }
-        return load;
-    }
     bool ActivateWindow()
     {
         Window()->activateWindow();
@@ -212,7 +197,7 @@ private slots:
     // its balance (equally safe gears once its shifts are used), its columns.
     void SafetyFactorFollowsTheLoadCase()
     {
-        const TLoadCase load = CaseHardened();
+        const TLoadCase load = CaseHardenedLoad(false);
         const QString entry = QStringLiteral("Safety factor SF");
         TypeRackCutExample();
         Start();
@@ -283,7 +268,7 @@ private slots:
         Start();
         Open();
         const TInputSet internal = WorkedExamples::InternalWheel();
-        Window()->ShowResult(Calculate(internal), internal, CaseHardened());
+        Window()->ShowResult(Calculate(internal), internal, CaseHardenedLoad(false));
         auto *combo = Window()->ComboBoxProfileShiftFigure;
         combo->setCurrentIndex(combo->count() - 1);
         QCOMPARE(Window()->GetFigure(), TShiftFigure::SafetyFactor);
@@ -301,7 +286,7 @@ private slots:
                  qPrintable(text));
 
         // A load case that rates neither gear: no curve, and why.
-        TLoadCase noSpeed = CaseHardened();
+        TLoadCase noSpeed = CaseHardenedLoad(false);
         noSpeed.Speed = UnsetValue;
         const TInputSet helical = Form->CurrentInputSet();
         Window()->ShowResult(Calculate(helical), helical, noSpeed);

@@ -1,6 +1,7 @@
 // The report of the main window, as a user asks for it: File > Export PDF...
 // and File > Print... (Ctrl+P), read back from the PDF with pdftotext.
 
+#include "tests/exampleloadcase.h"
 #include "tests/filesizelimit.h"
 #include "tests/formtester.h"
 
@@ -338,15 +339,8 @@ private slots:
             TypeInternalExample();
         Click("ButtonStartCalculations");
         QVERIFY(Form->GetLastResult());
-        TLoadCase load;
-        load.Power = power;
-        load.Speed = 1500;
-        load.Life = 20000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 6;
-        load.FaceLoadFactorContact = 1.3;
-        load.Pinion = {TMaterialClass::Eh, 1500, 10, UnsetValue};
-        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
+        TLoadCase load = MixedMaterialLoad(power);
+        load.Pinion.BendingStrength = 1500;
         Form->SetLoadCase(load);
         const TRating rating = Rate(*Form->GetLastResult(), load);
         QCOMPARE(rating.Failure, std::string());

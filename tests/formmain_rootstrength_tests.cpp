@@ -8,6 +8,7 @@
 #include "main/fieldstates.h"
 #include "main/formrootstrength.h"
 #include "tests/exampledatafile.h"
+#include "tests/filebytes.h"
 #include "tests/formtester.h"
 #include "tests/workedexamples.h"
 
@@ -36,21 +37,6 @@ const char LoadText[] = "# a comment\n"
                         "wheel.sigma-f-lim = 290\n"
                         "wheel.root-roughness = 12\n"
                         "wheel.rim-thickness = 4\n";
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 TLoadCase Parsed(const char *text)
 {

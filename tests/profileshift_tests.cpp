@@ -5,6 +5,7 @@
 #include "gear/profileshift.h"
 #include "gear/rating.h"
 #include "gear/warnings.h"
+#include "tests/exampleloadcase.h"
 #include "tests/workedexamples.h"
 
 #include <gtest/gtest.h>
@@ -540,28 +541,6 @@ namespace {
 
 constexpr auto SafetyIndex = static_cast<std::size_t>(TShiftFigure::SafetyFactor);
 
-// Case-hardened gears at 40 kW and 1450 1/min for 10000 h; Kv entered (SF
-// proportional to 1/Ft) or from grade 6 (Kv changes with the line load).
-TLoadCase CaseHardened(bool dynamicEntered)
-{
-    TLoadCase load;
-    load.Power = 40;
-    load.Speed = 1450;
-    load.Life = 10000;
-    load.ApplicationFactor = 1.25;
-    if (dynamicEntered)
-        load.DynamicFactor = 1.05;
-    else
-        load.AccuracyGrade = 6;
-    load.FaceLoadFactorContact = 1.1;
-    for (TRatingGearInput *gear : {&load.Pinion, &load.Wheel}) {
-        gear->Material = TMaterialClass::Eh;
-        gear->BendingStrength = 500;
-        gear->RootRoughness = 8;
-    }
-    return load;
-}
-
 struct TRatedCase
 {
     const char *Name;
@@ -590,7 +569,7 @@ TEST(ProfileShiftSafety, EachPointIsTheRatingOfItsRun)
 {
     for (const TRatedCase &c : RatedCases) {
         SCOPED_TRACE(c.Name);
-        const TLoadCase load = CaseHardened(c.DynamicEntered);
+        const TLoadCase load = CaseHardenedLoad(c.DynamicEntered);
         const TShiftCurve plain = ProfileShiftCurve(c.Input(), TShiftHold::Tool, 41);
         const TShiftCurve curve = ProfileShiftCurve(c.Input(), load, TShiftHold::Tool, 41);
         ASSERT_EQ(curve.Points.size(), plain.Points.size());
@@ -627,7 +606,7 @@ TEST(ProfileShiftSafety, BalanceHasEqualSafetyFactors)
 {
     for (const TRatedCase &c : RatedCases) {
         SCOPED_TRACE(c.Name);
-        const TLoadCase load = CaseHardened(c.DynamicEntered);
+        const TLoadCase load = CaseHardenedLoad(c.DynamicEntered);
         const TShiftCurve curve = ProfileShiftCurve(c.Input(), load);
         const std::optional<TShiftBalance> balance = BalanceOnCurve(curve, TShiftFigure::SafetyFactor);
         if (c.Input().Wheel.NumberOfTeeth < 0) {
@@ -666,7 +645,7 @@ TEST(ProfileShiftSafety, BalanceHasEqualSafetyFactors)
 TEST(ProfileShiftSafety, NoSafetyFactorWithoutARatingLoadCase)
 {
     const TInputSet input = HelicalBacklash();
-    TLoadCase noSpeed = CaseHardened(true);
+    TLoadCase noSpeed = CaseHardenedLoad(true);
     noSpeed.Speed = UnsetValue;
     for (const std::optional<TLoadCase> &load : {std::optional<TLoadCase>(), std::optional<TLoadCase>(noSpeed)}) {
         SCOPED_TRACE(load ? "load case without speed" : "no load case");
@@ -689,6 +668,6 @@ TEST(ProfileShiftSafety, NoSafetyFactorWithoutARatingLoadCase)
         }
     }
     EXPECT_TRUE(std::isnan(ShiftPointAt(input, 0.1).Pinion[SafetyIndex]));
-    EXPECT_EQ(ShiftPointAt(input, 0.1, CaseHardened(true)).Pinion[SafetyIndex],
-              Rate(RunWith(input, 0.1, -0.1), CaseHardened(true)).Pinion.SafetyFactor);
+    EXPECT_EQ(ShiftPointAt(input, 0.1, CaseHardenedLoad(true)).Pinion[SafetyIndex],
+              Rate(RunWith(input, 0.1, -0.1), CaseHardenedLoad(true)).Pinion.SafetyFactor);
 }

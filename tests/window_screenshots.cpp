@@ -5,6 +5,7 @@
 //   window_screenshots light|dark OUTPUT-PREFIX
 
 #include "shell/logo.h"
+#include "tests/exampleloadcase.h"
 #include "tests/formtester.h"
 
 #include <QCheckBox>
@@ -54,16 +55,7 @@ public:
         QTest::qWait(500);
         Shoot(prefix + QStringLiteral("-details.png"), details);
         // Under a load case the rating ends the list: the wheel does not hold.
-        TLoadCase load;
-        load.Power = 20;
-        load.Speed = 1500;
-        load.Life = 20000;
-        load.ApplicationFactor = 1.25;
-        load.AccuracyGrade = 6;
-        load.FaceLoadFactorContact = 1.3;
-        load.Pinion = {TMaterialClass::Eh, 500, 10, UnsetValue};
-        load.Wheel = {TMaterialClass::V, 300, 10, UnsetValue};
-        Form->SetLoadCase(load);
+        Form->SetLoadCase(MixedMaterialLoad(20));
         details->findChild<QTreeWidget *>(QStringLiteral("TreeDetails"))->scrollToBottom();
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-details-rating.png"), details);
@@ -95,18 +87,8 @@ public:
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
         // The same under a load case, its safety factors chosen.
-        TLoadCase alike;
+        TLoadCase alike = CaseHardenedLoad(false);
         alike.Power = 5;
-        alike.Speed = 1450;
-        alike.Life = 10000;
-        alike.ApplicationFactor = 1.25;
-        alike.AccuracyGrade = 6;
-        alike.FaceLoadFactorContact = 1.1;
-        for (TRatingGearInput *gear : {&alike.Pinion, &alike.Wheel}) {
-            gear->Material = TMaterialClass::Eh;
-            gear->BendingStrength = 500;
-            gear->RootRoughness = 8;
-        }
         Form->SetLoadCase(alike);
         auto *figure = shift->findChild<QComboBox *>(QStringLiteral("ComboBoxProfileShiftFigure"));
         figure->setCurrentIndex(figure->count() - 1);
