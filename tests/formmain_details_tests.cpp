@@ -247,16 +247,8 @@ class TFormDetailsTest : public TFormTester
     // The value shown in the row of the group with the symbol.
     QString Shown(const QString &group, const QString &symbol)
     {
-        QTreeWidget *tree = Details()->TreeDetails;
-        QString current;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = tree->topLevelItem(i);
-            if (item->isFirstColumnSpanned())
-                current = item->text(0);
-            else if (current == group && item->text(0) == symbol)
-                return item->text(2);
-        }
-        return QStringLiteral("(none)");
+        const QStringList row = ShownRow(group, symbol);
+        return row.isEmpty() ? QStringLiteral("(none)") : row[1];
     }
 
     // The row of the group whose quantity starts with name: its quantity and value.
