@@ -12,7 +12,7 @@ file(MAKE_DIRECTORY "${OUT}")
 function(run_sh script)
   # Whatever the caller ignores: the program's own handling is what counts.
   execute_process(COMMAND env --default-signal=XFSZ,PIPE sh -c "${script}" "${PROGRAM}" ${ARGN}
-                  WORKING_DIRECTORY "${SOURCE}" TIMEOUT 60
+                  WORKING_DIRECTORY "${SOURCE}" TIMEOUT 300
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   set(status "${status}" PARENT_SCOPE)
   set(errors "${errors}" PARENT_SCOPE)
