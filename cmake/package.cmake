@@ -32,6 +32,9 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/kelvo-calculator)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir})
+# What the README links to, at the same place beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/performance.md ${PROJECT_SOURCE_DIR}/doc/first-calculation.png
+        DESTINATION ${doc_dir}/doc)
 # The licence as Debian's format wants it: GPL-3.0-or-later by reference to
 # the system's copy (the full text is LICENSE in the source tree).
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${doc_dir})

@@ -5,13 +5,19 @@
 #include "main/savefile.h"
 #include "report/toothsvg.h"
 
+#include "main/fieldstates.h"
+
 #include <QBuffer>
+#include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TToothView::TToothView(QWidget *parent) : QWidget(parent)
 {
@@ -38,11 +44,38 @@ double TToothView::Scale(const QRectF &area) const
     return ToothScale(Picture, area, font(), Style());
 }
 
+double TToothView::FillScale(const QRectF &area) const
+{
+    TToothStyle style = Style();
+    style.Scale = 0;
+    return ToothScale(Picture, area, font(), style);
+}
+
+void TToothView::SetCommonScale(double pixelsPerMillimetre)
+{
+    if (CommonScale == pixelsPerMillimetre)
+        return;
+    CommonScale = pixelsPerMillimetre;
+    update();
+}
+
 TToothStyle TToothView::Style() const
 {
     TToothStyle style;
     style.Text = palette().color(QPalette::Text);
     style.Base = palette().color(QPalette::Base);
+    style.Scale = CommonScale;
+    // A dotted line one pixel wide shows less of its colour than a solid one
+    // or a letter: it gets the contrast of text, 4.5 : 1, where graphics
+    // would need 3 : 1. On a dark background the red goes towards the text
+    // colour until it has it (the red of a light palette has it already).
+    const QColor red = style.Tangent;
+    for (int step = 1; step <= 10 && ContrastRatio(style.Tangent, style.Base) < 4.5; ++step) {
+        const double t = 0.1 * step;
+        style.Tangent = QColor::fromRgbF(red.redF() * (1 - t) + style.Text.redF() * t,
+                                         red.greenF() * (1 - t) + style.Text.greenF() * t,
+                                         red.blueF() * (1 - t) + style.Text.blueF() * t);
+    }
     return style;
 }
 
@@ -66,7 +99,8 @@ TFormToothRoot::TFormToothRoot(QWidget *owner)
       ButtonSvgPinion(new QPushButton(QStringLiteral("Save as SVG..."), this)),
       ButtonPngPinion(new QPushButton(QStringLiteral("Save as PNG..."), this)),
       ButtonSvgWheel(new QPushButton(QStringLiteral("Save as SVG..."), this)),
-      ButtonPngWheel(new QPushButton(QStringLiteral("Save as PNG..."), this))
+      ButtonPngWheel(new QPushButton(QStringLiteral("Save as PNG..."), this)),
+      CheckSameScale(new QCheckBox(QStringLiteral("Same scale for both"), this))
 {
     setObjectName(QStringLiteral("FormToothRoot"));
     setWindowTitle(QStringLiteral("Tooth Root"));
@@ -88,7 +122,17 @@ TFormToothRoot::TFormToothRoot(QWidget *owner)
         b.Button->setObjectName(QString::fromLatin1(b.Name));
         connect(b.Button, &QPushButton::clicked, this, [this, view = b.View, svg = b.Svg] { Export(*view, svg); });
     }
-    auto *layout = new QHBoxLayout(this);
+    CheckSameScale->setObjectName(QStringLiteral("CheckSameScale"));
+    CheckSameScale->setChecked(true);
+    CheckSameScale->setToolTip(QStringLiteral("Draw pinion and wheel at one scale, so that their teeth compare by eye; "
+                                              "unticked, each tooth fills its panel."));
+    connect(CheckSameScale, &QCheckBox::toggled, this, &TFormToothRoot::UpdateScale);
+    ViewPinion->installEventFilter(this);
+    ViewWheel->installEventFilter(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
+    outer->addWidget(CheckSameScale);
     for (const auto &[view, svg, png] :
          {std::tuple{ViewPinion, ButtonSvgPinion, ButtonPngPinion}, std::tuple{ViewWheel, ButtonSvgWheel, ButtonPngWheel}}) {
         auto *column = new QVBoxLayout;
@@ -112,6 +156,23 @@ void TFormToothRoot::ShowResult(const std::optional<TResultSet> &result)
         svg->setEnabled(view->HasDrawing());
         png->setEnabled(view->HasDrawing());
     }
+    UpdateScale();
+}
+
+bool TFormToothRoot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == ViewPinion || watched == ViewWheel))
+        UpdateScale();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormToothRoot::UpdateScale()
+{
+    double common = 0;
+    if (CheckSameScale->isChecked() && ViewPinion->HasDrawing() && ViewWheel->HasDrawing())
+        common = std::min(ViewPinion->FillScale(ViewPinion->rect()), ViewWheel->FillScale(ViewWheel->rect()));
+    ViewPinion->SetCommonScale(common);
+    ViewWheel->SetCommonScale(common);
 }
 
 bool TFormToothRoot::SaveSvg(const TToothView &view, const QString &path, QString &error)

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -31,18 +32,26 @@ public:
 
     // Paints into any rectangle: the screen, or a picture to save; says what went where.
     TToothLayout Paint(QPainter &painter, const QRectF &area) const;
-    // Pixels per millimetre when drawn into area.
+    // Pixels per millimetre when drawn into area: the common scale where one
+    // is set and the area holds the tooth at it, else what fills the area.
     double Scale(const QRectF &area) const;
+    // Pixels per millimetre that fill area with the tooth.
+    double FillScale(const QRectF &area) const;
+    // 0 scales the tooth to fill the view.
+    void SetCommonScale(double pixelsPerMillimetre);
 
     QSize sizeHint() const override { return {360, 420}; }
+
+    // The colours of the widget's palette and the common scale.
+    TToothStyle Style() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TToothStyle Style() const;
 
     TToothPicture Picture;
+    double CommonScale = 0;
 };
 
 // The Tooth Root window: pinion and wheel side by side, following every run
@@ -65,7 +74,13 @@ public:
     QPushButton *ButtonPngPinion;
     QPushButton *ButtonSvgWheel;
     QPushButton *ButtonPngWheel;
+    // Both teeth at one scale, the smaller of the two that fill their panels.
+    QCheckBox *CheckSameScale;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Export(const TToothView &view, bool svg);
+    void UpdateScale();
 };

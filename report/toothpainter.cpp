@@ -100,14 +100,32 @@ struct TLegendItem
     QString Name;
 };
 
-std::vector<TLegendItem> Legend(double u)
+// Shades between text and background, so that they show on a light and a
+// dark palette; opaque, since a printer driver turns each dash of a
+// translucent dashed line into a shape of its own.
+QColor Shade(const TToothStyle &style, double share)
 {
-    return {{QPen(ChordColour, 2.5 * u), QStringLiteral("critical chord")},
-            {QPen(LoadColour, 2 * u, Qt::DashLine), QStringLiteral("load line")},
-            {QPen(FilletColour, 1.8 * u, Qt::DashDotLine), QStringLiteral("\u03C1F")}};
+    const QColor &text = style.Text;
+    return QColor::fromRgbF(text.redF() * share + style.Base.redF() * (1 - share),
+                            text.greenF() * share + style.Base.greenF() * (1 - share),
+                            text.blueF() * share + style.Base.blueF() * (1 - share));
 }
 
-constexpr double SwatchWidth = 26, SwatchGap = 6, ItemGap = 14;
+QColor CircleColour(const TToothStyle &style) { return Shade(style, 120.0 / 255); }
+
+QPen TangentPen(const TToothStyle &style) { return QPen(style.Tangent, 1.2 * style.Unit, Qt::DotLine); }
+
+std::vector<TLegendItem> Legend(const TToothStyle &style, bool internal)
+{
+    const double u = style.Unit;
+    return {{QPen(ChordColour, 2.5 * u), QStringLiteral("critical chord")},
+            {TangentPen(style), internal ? QStringLiteral("60\u00B0 tangents") : QStringLiteral("30\u00B0 tangents")},
+            {QPen(LoadColour, 2 * u, Qt::DashLine), QStringLiteral("load line")},
+            {QPen(FilletColour, 1.8 * u, Qt::DashDotLine), QStringLiteral("\u03C1F")},
+            {QPen(CircleColour(style), u, Qt::DashLine), QStringLiteral("circles")}};
+}
+
+constexpr double SwatchWidth = 22, SwatchGap = 6, ItemGap = 14;
 
 // How the area is shared: title above, scale bar and legend below, the
 // circles' labels in a column on the left, the tooth in the rest.
@@ -129,13 +147,14 @@ TFrame FrameOf(const TToothPicture &picture, const QRectF &area, const QFontMetr
     const double u = style.Unit;
     TFrame f;
     f.Line = metrics.height();
-    // The legend fills rows from the right, beside the scale bar.
-    const std::vector<TLegendItem> legend = Legend(u);
-    const double room = 0.65 * area.width() - 8 * u;
-    double used = room;
+    // The legend fills rows from the right, the two lowest beside the scale
+    // bar and its length, those above it across the area.
+    const std::vector<TLegendItem> legend = Legend(style, picture.Drawing->Internal);
+    const auto room = [&] { return f.Rows.size() <= 2 ? 0.65 * area.width() - 16 * u : area.width() - 12 * u; };
+    double used = 0;
     for (std::size_t i = legend.size(); i-- > 0;) {
         const double width = SwatchWidth * u + SwatchGap * u + metrics.horizontalAdvance(legend[i].Name);
-        if (f.Rows.empty() || used + ItemGap * u + width > room) {
+        if (f.Rows.empty() || used + ItemGap * u + width > room()) {
             f.Rows.emplace_back();
             used = width;
         } else {
@@ -155,6 +174,8 @@ TFrame FrameOf(const TToothPicture &picture, const QRectF &area, const QFontMetr
     f.Drawing = region.adjusted(column, 0, -4 * u, 0);
     const TBox box = FocusOf(*picture.Drawing);
     f.Scale = std::min(f.Drawing.width() / (box.X1 - box.X0), f.Drawing.height() / (box.Y1 - box.Y0));
+    if (style.Scale > 0)
+        f.Scale = std::min(f.Scale, style.Scale);
     f.Origin = QPointF(f.Drawing.center().x() - f.Scale * (box.X0 + box.X1) / 2,
                        f.Drawing.center().y() + f.Scale * (box.Y0 + box.Y1) / 2);
     return f;
@@ -239,14 +260,7 @@ TToothLayout PaintTooth(QPainter &painter, const QRectF &area, const TToothPictu
     const double viewBottom = (frame.Origin.y() - view.bottom()) / scale;
     painter.setClipRect(view);
 
-    // Shades between text and background, so that they show on a light and a
-    // dark palette; opaque, since a printer driver turns each dash of a
-    // translucent dashed line into a shape of its own.
-    const auto shade = [&](double share) {
-        return QColor::fromRgbF(text.redF() * share + style.Base.redF() * (1 - share),
-                                text.greenF() * share + style.Base.greenF() * (1 - share),
-                                text.blueF() * share + style.Base.blueF() * (1 - share));
-    };
+    const auto shade = [&](double share) { return Shade(style, share); };
 
     // The outline's points lie far closer than a screen or a printer can
     // show; those within half a pixel of the last one kept are left out, and
@@ -297,7 +311,7 @@ TToothLayout PaintTooth(QPainter &painter, const QRectF &area, const TToothPictu
     // The circles, thin: only the arcs across the view, since a whole dashed
     // circle of a large gear would put thousands of dashes into a page.
     painter.setBrush(Qt::NoBrush);
-    const QColor faint = shade(120.0 / 255);
+    const QColor faint = CircleColour(style);
     const double halfWidth = std::max(std::fabs(viewLeft), std::fabs(viewRight));
     const double toward = std::atan2(-d.Centre.Y, -d.Centre.X);
     // Where each labelled circle leaves the view on the left, or nothing.
@@ -327,7 +341,7 @@ TToothLayout PaintTooth(QPainter &painter, const QRectF &area, const TToothPictu
 
     // The critical section: chord and its tangents.
     const double depth = std::fabs(d.TipRadius - d.RootRadius);
-    painter.setPen(QPen(ChordColour, u, Qt::DotLine));
+    painter.setPen(TangentPen(style));
     for (const bool right : {false, true}) {
         const TSegment tangent = CriticalTangent(d, right, 0.7 * depth);
         painter.drawLine(map(tangent.From), map(tangent.To));
@@ -507,7 +521,7 @@ TToothLayout PaintTooth(QPainter &painter, const QRectF &area, const TToothPictu
     painter.drawText(barRoom, Qt::AlignLeft, barText);
     layout.Texts.push_back({barText, painter.boundingRect(barRoom, Qt::AlignLeft, barText)});
     // Each mark by its colour and its line style, right-aligned.
-    const std::vector<TLegendItem> legend = Legend(u);
+    const std::vector<TLegendItem> legend = Legend(style, d.Internal);
     for (std::size_t row = 0; row < frame.Rows.size(); ++row) {
         const double y = bottom - 1.3 * line * double(row);
         double right = area.right() - 8 * u;

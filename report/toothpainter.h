@@ -2,7 +2,8 @@
 
 // One gear's tooth as the tooth-root calculation sees it, painted into any
 // rectangle of any paint device: the Tooth Root window, a saved picture, the
-// printed report. The outline filled and scaled to fill the rectangle, the
+// printed report. The outline filled and scaled to fill the rectangle (or
+// drawn at a scale given, so that two teeth compare), the
 // circles thin and labelled in a column on the left, the start of active
 // profile and the root form diameter marked on the flank, the critical chord
 // with its tangents, the load line and the fillet circle, each marked with
@@ -41,6 +42,12 @@ struct TToothStyle
 {
     QColor Text = Qt::black;
     QColor Base = Qt::white;
+    // The dotted tangents of the critical section; a lighter red where the
+    // background is dark.
+    QColor Tangent = QColor(214, 39, 40);
+    // Device units per millimetre, so that two pictures compare by eye; 0
+    // (or more than the area allows) scales the tooth to fill the area.
+    double Scale = 0;
     // Device units per pixel of the screen: line widths and gaps are given
     // in screen pixels and scaled by this on paper.
     double Unit = 1;

@@ -4,12 +4,14 @@
 #include "gear/limits.h"
 #include "formats/datafile.h"
 #include "formats/datafileinput.h"
+#include "main/fieldstates.h"
 #include "main/formtoothroot.h"
 #include "tests/exampledatafile.h"
 #include "tests/formtester.h"
 #include "tests/workedexamples.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -210,6 +212,19 @@ private slots:
             else if (top(radius) > view.bottom())
                 QVERIFY2(count.value(QString::fromLatin1(symbol)) == 0, symbol);
         }
+        // The legend names each kind of line once, the tangents by their
+        // angle, each name whole in its box.
+        const QFontMetricsF legendMetrics(paper ? QFont(QStringLiteral("Liberation Sans"), 7) : QApplication::font());
+        for (const QString &name : {QStringLiteral("critical chord"),
+                                    d.Internal ? QStringLiteral("60\u00B0 tangents") : QStringLiteral("30\u00B0 tangents"),
+                                    QStringLiteral("load line"), QStringLiteral("\u03C1F"), QStringLiteral("circles")}) {
+            QVERIFY2(count.value(name) == 1, qPrintable(name));
+            const auto legend = std::find_if(layout.Texts.begin(), layout.Texts.end(),
+                                             [&](const TToothText &t) { return t.Text == name; });
+            if (!paper)
+                QVERIFY2(legend->Box.width() >= legendMetrics.horizontalAdvance(name) - 1e-9, qPrintable(name));
+        }
+        QCOMPARE(count.value(d.Internal ? QStringLiteral("30\u00B0 tangents") : QStringLiteral("60\u00B0 tangents")), 0);
         QCOMPARE(count.value(QStringLiteral("dNf")), activeKnown ? 2 : 0);
         QCOMPARE(count.value(QStringLiteral("dFf")), formKnown ? 2 : 0);
         for (const char *mark : {"sFn = ", "hFe = ", "\u03B1Fen = ", "\u03C1F = "})
@@ -338,6 +353,90 @@ private slots:
                      qPrintable(svg.left(400)));
         }
         QCOMPARE(TMessageBox::ShownCount(), 0);
+    }
+
+    // Same scale for both: the two panels draw at one scale, the larger of
+    // the two teeth filling its panel, on the screen and in a saved PNG, as
+    // the window's size changes; unticked, each fills its own panel.
+    void SameScaleForBoth()
+    {
+        TypeSpurExample();
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Action("ToothRootMain")->trigger();
+        QTRY_VERIFY(ToothRoot()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(ToothRoot()));
+        TToothView &pinion = *ToothRoot()->ViewPinion;
+        TToothView &wheel = *ToothRoot()->ViewWheel;
+        const auto painted = [](TToothView &view) {
+            QImage image(view.size(), QImage::Format_ARGB32);
+            QPainter painter(&image);
+            return view.Paint(painter, QRectF(view.rect())).Scale;
+        };
+        QVERIFY(ToothRoot()->CheckSameScale->isChecked());
+        for (const QSize size : {QSize(), QSize(1100, 700), QSize(600, 420)}) {
+            if (size.isValid())
+                ToothRoot()->resize(size);
+            QTRY_COMPARE(ToothRoot()->size(), size.isValid() ? size : ToothRoot()->size());
+            const double fillPinion = pinion.FillScale(pinion.rect()), fillWheel = wheel.FillScale(wheel.rect());
+            // z 20 and 40: apart, each tooth would be drawn at a scale of its own.
+            QVERIFY2(std::abs(fillWheel - fillPinion) > 0.01 * fillPinion,
+                     qPrintable(QStringLiteral("%1 %2").arg(fillPinion).arg(fillWheel)));
+            QCOMPARE(painted(pinion), std::min(fillPinion, fillWheel));
+            QCOMPARE(painted(wheel), std::min(fillPinion, fillWheel));
+        }
+        ToothRoot()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ToothRoot()));
+        QTest::mouseClick(ToothRoot()->CheckSameScale, Qt::LeftButton, {}, QPoint(6, ToothRoot()->CheckSameScale->height() / 2));
+        QVERIFY(!ToothRoot()->CheckSameScale->isChecked());
+        QCOMPARE(painted(pinion), pinion.FillScale(pinion.rect()));
+        QCOMPARE(painted(wheel), wheel.FillScale(wheel.rect()));
+        ToothRoot()->CheckSameScale->setChecked(true);
+        QCOMPARE(painted(pinion), std::min(pinion.FillScale(pinion.rect()), wheel.FillScale(wheel.rect())));
+        // Re-Edit leaves nothing to compare; the next run is drawn at one scale again.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QVERIFY(!pinion.HasDrawing());
+        QCOMPARE(pinion.Scale(pinion.rect()), 0.0);
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QCOMPARE(painted(pinion), painted(wheel));
+    }
+
+    // The dotted tangents are red where red reads on the panel, and lighter
+    // on a dark palette, with a contrast against the panel of at least
+    // 4.5 : 1 (the red alone has 3.07 there); the painter draws them in that
+    // colour.
+    void TangentsReadOnLightAndDark()
+    {
+        TypeSpurExample();
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Action("ToothRootMain")->trigger();
+        QTRY_VERIFY(ToothRoot()->isVisible());
+        TToothView &view = *ToothRoot()->ViewPinion;
+        QCOMPARE(view.Style().Tangent, QColor(214, 39, 40));
+        QVERIFY(ContrastRatio(view.Style().Tangent, view.palette().color(QPalette::Base)) >= 4.5);
+        ToothRoot()->setPalette(DarkPalette());
+        const QColor base = view.palette().color(QPalette::Base);
+        QCOMPARE(base, DarkPalette().color(QPalette::Base));
+        const QColor tangent = view.Style().Tangent;
+        QVERIFY2(ContrastRatio(tangent, base) >= 4.5, qPrintable(tangent.name()));
+        // Still a red.
+        QVERIFY(tangent.red() > tangent.green() + 40 && tangent.red() > tangent.blue() + 40);
+
+        TToothStyle style = view.Style();
+        style.Tangent = QColor(0, 255, 0);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        {
+            QPainter painter(&image);
+            PaintTooth(painter, QRectF(view.rect()), ToothPictureOf(*Form->GetLastResult(), false), style);
+        }
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                green += c.green() > 200 && c.red() < 90 && c.blue() < 90;
+            }
+        QVERIFY2(green > 20, qPrintable(QString::number(green)));
     }
 
     void ExportsSvgAndPng()

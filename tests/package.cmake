@@ -22,7 +22,10 @@ foreach(path ./usr/bin/kelvo ./usr/bin/kelvo-batch ./usr/libexec/kelvo/kelvo-bat
              ./usr/share/icons/hicolor/scalable/apps/kelvo-calculator.svg
              ./usr/share/man/man1/kelvo.1.gz ./usr/share/man/man1/kelvo-batch.1.gz
              ./usr/share/doc/kelvo-calculator/README.md ./usr/share/doc/kelvo-calculator/copyright
-             ./usr/share/doc/kelvo-calculator/changelog.gz)
+             ./usr/share/doc/kelvo-calculator/changelog.gz
+             ./usr/share/kelvo/examples/spur-pair.dat ./usr/share/kelvo/examples/helical-backlash.dat
+             ./usr/share/kelvo/examples/helical-centre-distance.dat ./usr/share/kelvo/examples/internal-wheel.dat
+             ./usr/share/kelvo/examples/undercut-pinion.dat)
   string(FIND "${contents}" " ${path}\n" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "the package lacks ${path}:\n${contents}")
@@ -57,6 +60,21 @@ execute_process(COMMAND "${PROGRAM}" spur-centre-distance.dat WORKING_DIRECTORY 
                 OUTPUT_VARIABLE built)
 if(NOT status EQUAL 0 OR NOT text STREQUAL built OR NOT text MATCHES "Tooth Form Factor \\(ISO 6336-3\\) +1\\.593")
   message(FATAL_ERROR "the packaged kelvo-batch computes otherwise than the built one:\n${text}\n---\n${built}")
+endif()
+# The packaged examples as they are in the source tree; the packaged program
+# computes one of them from where they are installed.
+file(GLOB examples RELATIVE "${SOURCE}/examples" "${SOURCE}/examples/*.dat")
+foreach(example ${examples})
+  file(SHA256 "${SOURCE}/examples/${example}" source_sum)
+  file(SHA256 "${OUT}/root/usr/share/kelvo/examples/${example}" packaged_sum)
+  if(NOT source_sum STREQUAL packaged_sum)
+    message(FATAL_ERROR "the packaged example ${example} differs from examples/${example}")
+  endif()
+endforeach()
+execute_process(COMMAND "${batch}" helical-backlash.dat WORKING_DIRECTORY "${OUT}/root/usr/share/kelvo/examples"
+                RESULT_VARIABLE status OUTPUT_VARIABLE text)
+if(NOT status EQUAL 0 OR NOT text MATCHES "Tooth Form Factor \\(ISO 6336-3\\) +1\\.618 +1\\.437")
+  message(FATAL_ERROR "the packaged kelvo-batch on the packaged helical-backlash.dat: ${status}\n${text}")
 endif()
 execute_process(COMMAND "${batch}" --report "${OUT}/report.pdf" spur-centre-distance.dat
                 WORKING_DIRECTORY "${SOURCE}/tests/batch" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
