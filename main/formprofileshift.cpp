@@ -681,8 +681,10 @@ void TFormProfileShift::Redraw()
             designText = QStringLiteral("Design: x1 = %1, x2 = %2, %3 pinion %4, wheel %5.\n")
                              .arg(Shift(own), Shift(Curve.Sum - own), QString::fromUtf8(text.Short),
                                   value(design.Pinion[index]), value(design.Wheel[index]));
-        // Beyond any zoom, so that the line spans the plot.
-        const double reach = 1e3 * std::max(high - low, 1.0);
+        // As far as the zoom goes out, so that the line spans the plot (and
+        // no farther: a dash pattern over a line thousands of times longer
+        // than the plot is drawn solid).
+        const double reach = 3 * (high - low);
         line->append(own, low - reach);
         line->append(own, high + reach);
         const QPen pen(ink, 1.5, Qt::DashLine);
@@ -705,7 +707,7 @@ void TFormProfileShift::Redraw()
         auto *line = new QLineSeries;
         const QString caption = QStringLiteral("x1 = %1: %2").arg(Shift(x), EndCaption(end));
         line->setName(caption);
-        const double reach = 1e3 * std::max(high - low, 1.0);
+        const double reach = 3 * (high - low);
         line->append(x, low - reach);
         line->append(x, high + reach);
         line->setPen(QPen(limitColour, 2, Qt::DotLine));
@@ -850,7 +852,7 @@ void TFormProfileShift::ZoomAt(QPointF value, double factor)
     const double yHigh = value.y() + (AxisY->max() - value.y()) * factor;
     // Not into nothing, nor out past what there is to see.
     if (!(xHigh - xLow > 1e-4 && yHigh - yLow > 1e-9 * std::max(1.0, std::fabs(yHigh))) ||
-        xHigh - xLow > 4 * (Home[1] - Home[0]))
+        xHigh - xLow > 4 * (Home[1] - Home[0]) || yHigh - yLow > 4 * (Home[3] - Home[2]))
         return;
     AxisX->setRange(xLow, xHigh);
     AxisY->setRange(yLow, yHigh);
@@ -921,6 +923,14 @@ void TFormProfileShift::StepReadOut(int key)
             next = ReadOut;
     }
     MoveReadOut(next);
+    // A zoomed chart follows the read-out.
+    if (next) {
+        const double x = points[*next].X1, low = AxisX->min(), high = AxisX->max();
+        if (x < low || x > high) {
+            const double shift = x < low ? x - low : x - high;
+            AxisX->setRange(low + shift, high + shift);
+        }
+    }
 }
 
 // Inside the plot beside its line, towards the curve: the high end's at the
@@ -956,6 +966,8 @@ void TFormProfileShift::ApplyPalette()
         axis->setGridLineColor(grid);
     }
     ChartProfileShift->setBackgroundBrush(base);
+    // Focus shows as a frame round the chart.
+    Chart->setBackgroundPen(ChartProfileShift->hasFocus() ? QPen(p.color(QPalette::Highlight), 2) : QPen(Qt::NoPen));
 }
 
 void TFormProfileShift::changeEvent(QEvent *event)
@@ -1035,10 +1047,7 @@ bool TFormProfileShift::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            // Focus shows as a frame round the chart.
-            Chart->setBackgroundPen(ChartProfileShift->hasFocus()
-                                        ? QPen(palette().color(QPalette::Highlight), 2)
-                                        : QPen(Qt::NoPen));
+            ApplyPalette();
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();

@@ -932,6 +932,15 @@ private slots:
         expect(points.size() - 1);
         QTest::keyClick(view, Qt::Key_Left);
         expect(points.size() - 2);
+        // Zoomed in, the chart follows the read-out to a point out of view.
+        QTest::keyClick(view, Qt::Key_Plus);
+        QTest::keyClick(view, Qt::Key_Plus);
+        QValueAxis *x = Window()->Axis(Qt::Horizontal);
+        QVERIFY(x->min() > points.front().X1);
+        QTest::keyClick(view, Qt::Key_Home);
+        expect(0);
+        QVERIFY(x->min() <= points.front().X1 && points.front().X1 <= x->max());
+        QTest::keyClick(view, Qt::Key_0);
         // Focus gone, its frame goes.
         QTest::keyClick(view, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != view);
