@@ -258,6 +258,13 @@ void TFormMain::UseRackShifts(const TInputSet &design)
     const TInputSet before = LastInput;
     if (ButtonStartCalculations->text() != StartCaption)
         ReEdit();
+    // What the last run computed belongs to the old shifts.
+    for (const TChoice &choice : Choices)
+        for (int i : {0, 1})
+            if (StateOf(choice.Radio[i]) == Teal) {
+                choice.Quantity[i].Reset();
+                Empty(choice.Edit[i]);
+            }
     std::vector<std::pair<QLineEdit *, double>> values = {
         {EditRackShiftCoefficientPinion, design.Pinion.RackShiftCoefficient},
         {EditRackShiftCoefficientWheel, design.Wheel.RackShiftCoefficient}};

@@ -3,9 +3,12 @@
 #include "gear/calculation.h"
 #include "gear/profileshift.h"
 
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -16,8 +19,11 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QAreaSeries;
 class QGraphicsRectItem;
 class QLineSeries;
+class QPainter;
+class QScatterSeries;
 class QValueAxis;
 
 // The Profile Shift window: the tooth-root figure of pinion and wheel over
@@ -53,7 +59,7 @@ public:
     // error when the file could not be written.
     bool SaveSvg(const QString &path, QString &error) const;
     bool SavePng(const QString &path, QString &error) const;
-    // What the hover line says about the point of the curve nearest x1.
+    // What the read-out line says about the point of the curve nearest x1.
     QString HoverText(double x1) const;
 
     QChartView *ChartProfileShift;
@@ -65,6 +71,11 @@ public:
     QPushButton *ButtonSvgProfileShift;
     QPushButton *ButtonPngProfileShift;
     QPushButton *ButtonCsvProfileShift;
+    QPushButton *ButtonResetZoomProfileShift;
+    // The chart's own legend under it: one child named LegendEntry for each
+    // mark, its properties "mark" (line, dashed, dot, band), "caption" and
+    // "textLeft" (where its text starts).
+    QWidget *LegendProfileShift;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +90,17 @@ private:
 
     void Recompute();
     void PlaceEndLabels();
+    void PlaceBands();
+    void PlaceBalanceLabel();
+    void ZoomAt(QPointF value, double factor);
+    void ResetZoom();
+    // The read-out at that point of the curve (an index into its points),
+    // none without.
+    void MoveReadOut(std::optional<std::size_t> index);
+    void StepReadOut(int key);
+    // The chart with its legend under it, as the exports draw it.
+    QSize ExportSize() const;
+    void PaintExport(QPainter &painter) const;
 
     std::function<void(const TInputSet &)> UseShifts;
     TInputSet Input;
@@ -101,4 +123,21 @@ private:
     std::vector<TEndLabel> EndLabels;
     QValueAxis *AxisX;
     QValueAxis *AxisY;
+    // The ranges a reset of the zoom returns to: x low, x high, y low, y high.
+    std::array<double, 4> Home{0, 1, 0, 1};
+    // One thin band per warning range along the bottom of the plot, a row per
+    // kind, kept at the same height in pixels whatever the zoom.
+    struct TBand
+    {
+        QAreaSeries *Area;
+        int Row;
+    };
+    std::vector<TBand> Bands;
+    QScatterSeries *BalanceMark = nullptr;
+    // Beside the balance point when it lies in a warned range.
+    QGraphicsRectItem *BalanceBox = nullptr;
+    // The warnings that fire at the balance point (bits of ShiftWarningCodes).
+    unsigned BalanceWarnings = 0;
+    QScatterSeries *ReadOutMarks = nullptr;
+    std::optional<std::size_t> ReadOut;
 };

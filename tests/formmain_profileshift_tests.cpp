@@ -25,9 +25,14 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <QWheelEvent>
+#include <QGraphicsTextItem>
+#include <QPixmap>
+#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -75,6 +80,25 @@ struct TProfileShiftWindow
     QPushButton *ButtonPngProfileShift = Child<QPushButton>("ButtonPngProfileShift");
     QPushButton *ButtonCsvProfileShift = Child<QPushButton>("ButtonCsvProfileShift");
     QCheckBox *CheckBoxProfileShiftHoldTips = Child<QCheckBox>("CheckBoxProfileShiftHoldTips");
+    QPushButton *ButtonResetZoomProfileShift = Child<QPushButton>("ButtonResetZoomProfileShift");
+    QWidget *LegendProfileShift = Child<QWidget>("LegendProfileShift");
+
+    QValueAxis *Axis(Qt::Orientation orientation) const
+    {
+        return qobject_cast<QValueAxis *>(ChartProfileShift->chart()->axes(orientation).first());
+    }
+    // The legend's entries: caption, mark kind.
+    QList<QWidget *> LegendEntries() const
+    {
+        return LegendProfileShift->findChildren<QWidget *>(QStringLiteral("LegendEntry"));
+    }
+    QStringList LegendCaptions() const
+    {
+        QStringList captions;
+        for (const QWidget *entry : LegendEntries())
+            captions << entry->property("caption").toString();
+        return captions;
+    }
 };
 } // namespace
 
@@ -337,7 +361,8 @@ private slots:
         }
         const TResultSet r = Calculate(WithRackShifts(tool, nearest->X1, nearest->X2));
         const double pinion = r.Pinion.ToothFormFactorISO * r.Pinion.StressCorrectionFactor * r.Pinion.HelixAngleFactor / 20;
-        QVERIFY2(text.contains(QStringLiteral("pinion %1").arg(pinion, 0, 'f', 5)), qPrintable(text));
+        // Four decimals in the window.
+        QVERIFY2(text.contains(QStringLiteral("pinion %1,").arg(pinion, 0, 'f', 4)), qPrintable(text));
     }
 
     // The balance point's shifts go into the fields as if typed.
@@ -603,8 +628,10 @@ private slots:
         QFile svg(directory.filePath(QStringLiteral("chart.svg")));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(svg.readAll().contains("<svg"));
+        // The chart with its legend under it, at twice the size on the screen.
         QImage png(directory.filePath(QStringLiteral("chart.png")));
-        QCOMPARE(png.size(), Window()->ChartProfileShift->size() * 2);
+        const QSize chart = Window()->ChartProfileShift->size();
+        QCOMPARE(png.size(), QSize(chart.width(), chart.height() + Window()->LegendProfileShift->height() + 8) * 2);
     }
 
     // The tip-clearance ranges are shaded and named once in the legend, and
@@ -648,7 +675,7 @@ private slots:
             QCOMPARE(upper.size(), 2);
             ranges.append({upper[0].x(), upper[1].x()});
             // Hatched, so that it stays apart from a solid range it overlaps.
-            QCOMPARE(area->brush().style(), Qt::FDiagPattern);
+            QCOMPARE(area->brush().style(), Qt::TexturePattern);
         }
         std::sort(ranges.begin(), ranges.end());
         QCOMPARE(ranges.size(), 2);
@@ -657,15 +684,394 @@ private slots:
         QVERIFY2(std::fabs(ranges[0].second - -0.222504) <= slack, qPrintable(QString::number(ranges[0].second)));
         QVERIFY2(std::fabs(ranges[1].first - 0.222504) <= slack, qPrintable(QString::number(ranges[1].first)));
         QCOMPARE(ranges[1].second, curve.High);
-        // One visible legend entry names both ranges (once the legend is laid out).
-        const auto shown = [&] {
-            int count = 0;
-            for (QLegendMarker *marker : chart->legend()->markers())
-                if (marker->label() == QStringLiteral("tip clearance") && marker->isVisible())
-                    ++count;
-            return count;
+        // One legend entry, a band, names both ranges.
+        QCOMPARE(Window()->LegendCaptions().count(QStringLiteral("tip clearance")), 1);
+        for (const QWidget *entry : Window()->LegendEntries())
+            if (entry->property("caption") == QStringLiteral("tip clearance"))
+                QCOMPARE(entry->property("mark").toString(), QStringLiteral("band"));
+    }
+
+    // Every legend entry whole, at the window's default size and at its
+    // smallest, each with the mark the chart draws for it.
+    void LegendEntriesWholeWithTheirMarks_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("default size") << false;
+        QTest::newRow("smallest size") << true;
+    }
+    void LegendEntriesWholeWithTheirMarks()
+    {
+        QFETCH(bool, smallest);
+        TypeSmallPinion();
+        Start();
+        Open();
+        QWidget *window = Window()->Widget;
+        QCOMPARE(window->size(), QSize(820, 620));
+        if (smallest) {
+            window->resize(window->minimumSize());
+            QVERIFY(window->width() < 820);
+        }
+        QTRY_VERIFY(Window()->LegendProfileShift->height() > 0);
+        QVERIFY(!Window()->ChartProfileShift->chart()->legend()->isVisible());
+        QVERIFY(Window()->GetBalance());
+        const QString balance = QStringLiteral("balance x1 = %1").arg(Window()->GetBalance()->X1, 0, 'f', 3);
+        const QList<QPair<QString, QString>> expected = {{QStringLiteral("Pinion"), QStringLiteral("line")},
+                                                        {QStringLiteral("Wheel"), QStringLiteral("line")},
+                                                        {QStringLiteral("design x1 = 0.000"), QStringLiteral("dashed")},
+                                                        {balance, QStringLiteral("dot")},
+                                                        {QStringLiteral("undercut"), QStringLiteral("band")},
+                                                        {QStringLiteral("pointed tip"), QStringLiteral("band")}};
+        QCOMPARE(Window()->LegendEntries().size(), expected.size());
+        const QRect inside = window->rect();
+        for (const auto &[caption, mark] : expected) {
+            const auto entries = Window()->LegendEntries();
+            const auto found = std::find_if(entries.begin(), entries.end(),
+                                            [&](QWidget *e) { return e->property("caption").toString() == caption; });
+            QVERIFY2(found != entries.end(), qPrintable(caption + " not in " + Window()->LegendCaptions().join('|')));
+            QWidget *entry = *found;
+            QCOMPARE(entry->property("mark").toString(), mark);
+            // The text fits the room drawn for it, and all of that is inside the window.
+            const int room = entry->width() - entry->property("textLeft").toInt();
+            QVERIFY2(entry->fontMetrics().horizontalAdvance(caption) <= room,
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(caption).arg(entry->fontMetrics().horizontalAdvance(caption)).arg(room)));
+            QVERIFY(entry->isVisible());
+            const QRect at(entry->mapTo(window, QPoint(0, 0)), entry->size());
+            QVERIFY2(inside.contains(at), qPrintable(caption));
+            QVERIFY2(Window()->LegendProfileShift->rect().contains(entry->geometry()), qPrintable(caption));
+        }
+    }
+
+    // Overlapping warning ranges: each kind in a band of its own at the bottom
+    // of the plot, the bands of two kinds never on top of each other, the
+    // hatching drawn at the screen's pixel ratio (run at scale 1 and 2).
+    // The 12-tooth pinion as a given blank: undercut and too little tip
+    // clearance at small x1.
+    void OverlappingWarningsGetBandsOfTheirOwn()
+    {
+        TypeSmallPinion();
+        Click("RadioButtonTipDiameterPinion");
+        Type("EditTipDiameterPinion", QStringLiteral("28.846"));
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        auto *hold = Window()->CheckBoxProfileShiftHoldTips;
+        QTest::mouseClick(hold, Qt::LeftButton, {}, QPoint(6, hold->height() / 2));
+        QChart *chart = Window()->ChartProfileShift->chart();
+        struct TBand
+        {
+            QString Kind;
+            double From, To;   // x1
+            QRectF At;         // on the chart
+            QBrush Brush;
         };
-        QTRY_COMPARE(shown(), 1);
+        std::vector<TBand> bands;
+        QTRY_VERIFY(chart->plotArea().height() > 100);
+        for (QAbstractSeries *series : chart->series())
+            if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+                const QList<QPointF> upper = area->upperSeries()->points();
+                const QList<QPointF> lower = area->lowerSeries()->points();
+                const QPointF a = chart->mapToPosition(upper[0], area), b = chart->mapToPosition(lower[1], area);
+                bands.push_back({area->name(), upper[0].x(), upper[1].x(), QRectF(a, b).normalized(), area->brush()});
+            }
+        const qreal ratio = Window()->Widget->devicePixelRatioF();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+        bool overlap = false;
+        for (const TBand &one : bands) {
+            // Thin and at the bottom of the plot.
+            QVERIFY2(one.At.height() < 12 && one.At.bottom() <= chart->plotArea().bottom() + 1 &&
+                         one.At.top() > chart->plotArea().bottom() - 40,
+                     qPrintable(one.Kind));
+            if (one.Brush.style() == Qt::TexturePattern) {
+                const QPixmap tile = one.Brush.texture();
+                QCOMPARE(tile.devicePixelRatio(), ratio);
+                QCOMPARE(tile.size(), QSize(6, 6) * ratio);
+            }
+            for (const TBand &other : bands) {
+                if (other.Kind == one.Kind) {
+                    QCOMPARE(other.At.top(), one.At.top());
+                    QCOMPARE(other.Brush, one.Brush);
+                    continue;
+                }
+                QVERIFY(other.Brush != one.Brush);
+                if (other.From < one.To && one.From < other.To) {
+                    overlap = true;
+                    QVERIFY2(!other.At.intersects(one.At), qPrintable(one.Kind + " " + other.Kind));
+                }
+            }
+        }
+        QVERIFY2(overlap, "no two warnings overlap in this example");
+    }
+
+    // The y range follows the useful part: the figures rise steeply toward
+    // x1 = -1 (the pinion deeply undercut), and that end lies above the
+    // axis, while design and balance are inside, for every figure; the
+    // wheel's zoom out shows the end.
+    void YRangeLeavesOutTheSteepEnd_data()
+    {
+        QTest::addColumn<int>("pinionTeeth");
+        QTest::newRow("helical example") << 0;
+        QTest::newRow("12-tooth pinion") << 12;
+    }
+    void YRangeLeavesOutTheSteepEnd()
+    {
+        QFETCH(int, pinionTeeth);
+        TypeRackCutExample();
+        if (pinionTeeth > 0)
+            Type("EditNumberOfTeethPinion", QString::number(pinionTeeth));
+        Start();
+        Open();
+        auto *combo = Window()->ComboBoxProfileShiftFigure;
+        for (int figure = 0; figure < combo->count(); ++figure) {
+            combo->setCurrentIndex(figure);
+            const QValueAxis *axis = Window()->Axis(Qt::Vertical);
+            const TShiftCurve &curve = Window()->GetCurve();
+            const TShiftPoint &first = curve.Points.front();
+            QVERIFY(first.Ok && first.X1 == -1);
+            QVERIFY2(first.Pinion[figure] > axis->max(),
+                     qPrintable(QStringLiteral("%1: %2 %3").arg(figure).arg(first.Pinion[figure]).arg(axis->max())));
+            const TShiftPoint design = ShiftPointAt(curve.Held, 0, std::nullopt);
+            QVERIFY(Window()->GetBalance());
+            for (const double v : {design.Pinion[figure], design.Wheel[figure], Window()->GetBalance()->Value})
+                QVERIFY2(v > axis->min() && v < axis->max(),
+                         qPrintable(QStringLiteral("%1: %2 in %3 %4").arg(figure).arg(v).arg(axis->min()).arg(axis->max())));
+        }
+    }
+
+    // The wheel zooms about the pointer; a double-click, the key 0 and the
+    // Reset zoom button each give the whole curve back.
+    void WheelZoomsAndResetRestores()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        QChartView *view = Window()->ChartProfileShift;
+        QChart *chart = view->chart();
+        QValueAxis *x = Window()->Axis(Qt::Horizontal), *y = Window()->Axis(Qt::Vertical);
+        const QList<double> home = {x->min(), x->max(), y->min(), y->max()};
+        const auto ranges = [&] { return QList<double>{x->min(), x->max(), y->min(), y->max()}; };
+        const QPoint at = view->mapFromScene(chart->mapToScene(chart->plotArea().center()));
+        const auto turn = [&] {
+            QWheelEvent wheel(QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        };
+        const auto resets = std::vector<std::pair<const char *, std::function<void()>>>{
+            {"double-click", [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); }},
+            {"key 0",
+             [&] {
+                 view->setFocus();
+                 QTest::keyClick(view, Qt::Key_0);
+             }},
+            {"button", [&] { QTest::mouseClick(Window()->ButtonResetZoomProfileShift, Qt::LeftButton); }}};
+        for (const auto &[name, reset] : resets) {
+            turn();
+            const QList<double> zoomed = ranges();
+            QVERIFY2(zoomed[1] - zoomed[0] < 0.9 * (home[1] - home[0]) && zoomed[3] - zoomed[2] < 0.9 * (home[3] - home[2]),
+                     name);
+            // About the pointer: the middle stays the middle.
+            QVERIFY(std::fabs((zoomed[0] + zoomed[1]) / 2 - (home[0] + home[1]) / 2) < 0.02 * (home[1] - home[0]));
+            // Ticks at round numbers still, about as many as before.
+            for (const QValueAxis *axis : {x, y}) {
+                const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
+                QVERIFY2(ticks >= 3 && ticks <= 15, qPrintable(QString::number(ticks)));
+            }
+            reset();
+            QCOMPARE(ranges(), home);
+        }
+    }
+
+    // The chart is reached by Tab, shows its focus, and Left, Right, Home and
+    // End move the read-out from point to point, marked on both curves and
+    // told to four decimals.
+    void KeyboardMovesTheReadOut()
+    {
+        TypeHelicalExample();
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        QChartView *view = Window()->ChartProfileShift;
+        QChart *chart = view->chart();
+        const QPen unfocused = chart->backgroundPen();
+        Window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Window()->Widget);
+        Window()->CheckBoxProfileShiftHoldTips->setFocus();
+        QTest::keyClick(Window()->CheckBoxProfileShiftHoldTips, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QVERIFY(chart->backgroundPen() != unfocused && chart->backgroundPen().style() != Qt::NoPen);
+        QScatterSeries *marks = nullptr;
+        for (QAbstractSeries *series : chart->series())
+            if (series->name() == QStringLiteral("read-out"))
+                marks = qobject_cast<QScatterSeries *>(series);
+        QVERIFY(marks);
+        const std::vector<TShiftPoint> &points = Window()->GetCurve().Points;
+        const QLocale c = QLocale::c();
+        const auto expect = [&](std::size_t i) {
+            const TShiftPoint &p = points[i];
+            const QString text = Window()->LabelProfileShiftHover->text();
+            QVERIFY2(text.startsWith(QStringLiteral("x1 = %1, x2 = %2:").arg(c.toString(p.X1, 'f', 3), c.toString(p.X2, 'f', 3))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("pinion %1, wheel %2").arg(c.toString(p.Pinion[0], 'f', 4), c.toString(p.Wheel[0], 'f', 4))),
+                     qPrintable(text));
+            QCOMPARE(marks->count(), 2);
+            QCOMPARE(marks->at(0), QPointF(p.X1, p.Pinion[0]));
+            QCOMPARE(marks->at(1), QPointF(p.X1, p.Wheel[0]));
+        };
+        QTest::keyClick(view, Qt::Key_Home);
+        expect(0);
+        QTest::keyClick(view, Qt::Key_Right);
+        expect(1);
+        QTest::keyClick(view, Qt::Key_Right);
+        expect(2);
+        QTest::keyClick(view, Qt::Key_Left);
+        expect(1);
+        QTest::keyClick(view, Qt::Key_End);
+        expect(points.size() - 1);
+        // At the end Right stays there.
+        QTest::keyClick(view, Qt::Key_Right);
+        expect(points.size() - 1);
+        QTest::keyClick(view, Qt::Key_Left);
+        expect(points.size() - 2);
+        // Zoomed in, the chart follows the read-out to a point out of view.
+        QTest::keyClick(view, Qt::Key_Plus);
+        QTest::keyClick(view, Qt::Key_Plus);
+        QValueAxis *x = Window()->Axis(Qt::Horizontal);
+        QVERIFY(x->min() > points.front().X1);
+        QTest::keyClick(view, Qt::Key_Home);
+        expect(0);
+        QVERIFY(x->min() <= points.front().X1 && points.front().X1 <= x->max());
+        QTest::keyClick(view, Qt::Key_0);
+        // Focus gone, its frame goes.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != view);
+        QCOMPARE(chart->backgroundPen().style(), Qt::NoPen);
+    }
+
+    // A balance point in a warned range is named so beside it, and Use these
+    // shifts asks first: No leaves the main window as it is, Yes puts them in.
+    void BalanceInAWarnedRangeAsksFirst()
+    {
+        // A pinion three times as wide as the wheel: its root takes the same
+        // stress deep in the undercut range.
+        TypeSmallPinion();
+        Type("EditFacewidthPinion", QStringLiteral("75"));
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        QVERIFY(Window()->GetBalance());
+        const double x1 = Window()->GetBalance()->X1;
+        QVERIFY(ShiftPointAt(Window()->GetCurve().Held, x1).Warnings == 1);
+        const QString named = QStringLiteral("balance x1 = %1 (undercut)").arg(x1, 0, 'f', 3);
+        QVERIFY2(Window()->LegendCaptions().contains(named), qPrintable(Window()->LegendCaptions().join('|')));
+        // In the plot beside the point.
+        QChart *chart = Window()->ChartProfileShift->chart();
+        const QPointF point = chart->mapToScene(chart->mapToPosition(QPointF(x1, Window()->GetBalance()->Value)));
+        int beside = 0;
+        for (QGraphicsItem *item : chart->scene()->items())
+            if (auto *text = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item); text && text->text() == named) {
+                ++beside;
+                QVERIFY(text->isVisible());
+                QVERIFY(chart->mapRectToScene(chart->plotArea()).contains(text->sceneBoundingRect()));
+                const QRectF at = text->sceneBoundingRect();
+                QVERIFY2(QLineF(at.center(), point).length() < at.width() / 2 + 40, qPrintable(QString::number(QLineF(at.center(), point).length())));
+            }
+        QCOMPARE(beside, 1);
+
+        const QString before = Edit("EditRackShiftCoefficientPinion")->text();
+        TMessageBox::ClearHistory();
+        TMessageBox::SetNextAnswer(QMessageBox::No);
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        QCOMPARE(TMessageBox::ShownCount(), 1);
+        const TMessageBox::TShown asked = *TMessageBox::LastShown();
+        QCOMPARE(asked.Icon, QMessageBox::Question);
+        QCOMPARE(asked.Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.DefaultButton, QMessageBox::No);
+        QVERIFY2(asked.Text.contains(QStringLiteral("(undercut)")), qPrintable(asked.Text));
+        QCOMPARE(Edit("EditRackShiftCoefficientPinion")->text(), before);
+        QVERIFY(Form->GetLastResult());
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Re-Edit"));
+
+        TMessageBox::SetNextAnswer(QMessageBox::Yes);
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        QCOMPARE(TMessageBox::ShownCount(), 2);
+        QCOMPARE(Pinion.GetRackShiftCoefficient(), std::round(x1 * 1000) / 1000);
+    }
+
+    // Use these shifts leaves results mode: the alternatives the last run
+    // computed (teal) are emptied with it, as a run empties them, rather than
+    // showing the old pair's addenda, roots and backlash beside new shifts.
+    // A balance outside every warned range is used without a question.
+    void UseTheseShiftsEmptiesTheComputedAlternatives()
+    {
+        TypeRackCutExample();
+        Start();
+        Open();
+        QVERIFY(ActivateWindow());
+        const std::vector<std::pair<const char *, const char *>> alternatives = {
+            {"RadioButtonTipDiameterPinion", "EditTipDiameterPinion"}, {"RadioButtonAddendumPinion", "EditAddendumPinion"},
+            {"RadioButtonRootDiameterPinion", "EditRootDiameterPinion"}, {"RadioButtonDeddendumPinion", "EditDeddendumPinion"},
+            {"RadioButtonTipDiameterWheel", "EditTipDiameterWheel"}, {"RadioButtonAddendumWheel", "EditAddendumWheel"},
+            {"RadioButtonRootDiameterWheel", "EditRootDiameterWheel"}, {"RadioButtonDeddendumWheel", "EditDeddendumWheel"},
+            {"RadioButtonNormalBaseBacklash", "EditNormalBaseBacklash"}, {"RadioButtonCenterDistance", "EditCenterDistance"}};
+        QStringList computed;
+        for (const auto &[radio, edit] : alternatives)
+            if (State(radio) == TFormMain::Teal) {
+                QVERIFY2(!Edit(edit)->text().isEmpty(), edit);
+                computed << QString::fromLatin1(edit);
+            }
+        // Tip and root of each gear and one of backlash and centre distance.
+        QCOMPARE(computed.size(), 5);
+        TMessageBox::ClearHistory();
+        QTest::mouseClick(Window()->ButtonUseProfileShift, Qt::LeftButton);
+        QCOMPARE(TMessageBox::ShownCount(), 0);
+        QCOMPARE(Button("ButtonStartCalculations")->text(), QStringLiteral("Start Calculations"));
+        for (const QString &edit : computed)
+            QVERIFY2(Edit(edit.toLatin1().constData())->text().isEmpty(), qPrintable(edit));
+        // A run computes them again.
+        Start();
+        for (const QString &edit : computed)
+            QVERIFY2(!Edit(edit.toLatin1().constData())->text().isEmpty(), qPrintable(edit));
+    }
+
+    // A chart without a curve (no result, or none computable) shows no tick
+    // labels of the one before.
+    void EmptiedChartHasNoTickLabels()
+    {
+        TypeRackCutExample();
+        Start();
+        Open();
+        QChart *chart = Window()->ChartProfileShift->chart();
+        const auto numbersShown = [&] {
+            QCoreApplication::processEvents();
+            QStringList shown;
+            for (QGraphicsItem *item : chart->scene()->items()) {
+                QString text;
+                if (auto *plain = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+                    text = plain->toPlainText();
+                else if (auto *simple = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
+                    text = simple->text();
+                bool number = false;
+                text.toDouble(&number);
+                if (number && item->isVisible())
+                    shown << text;
+            }
+            return shown;
+        };
+        QVERIFY(numbersShown().size() > 5);
+        // Re-Edit: no result.
+        Start();
+        QVERIFY(Window()->GetCurve().Points.empty());
+        QVERIFY2(numbersShown().isEmpty(), qPrintable(numbersShown().join('|')));
+        QVERIFY(!Window()->Axis(Qt::Vertical)->labelsVisible());
+        QVERIFY(Window()->LegendEntries().isEmpty());
+        // A result whose curve cannot be computed.
+        TInputSet input = Form->CurrentInputSet();
+        input.Pinion.Facewidth = std::numeric_limits<double>::denorm_min();
+        Window()->ShowResult(Calculate(Form->CurrentInputSet()), Form->CurrentInputSet());
+        QVERIFY(numbersShown().size() > 5);
+        Window()->ShowResult(Calculate(input), input);
+        QVERIFY(Window()->GetCurve().Points.empty());
+        QVERIFY2(numbersShown().isEmpty(), qPrintable(numbersShown().join('|')));
     }
 };
 

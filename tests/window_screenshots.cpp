@@ -86,6 +86,13 @@ public:
         QTest::mouseMove(chart, QPoint(chart->width() / 3, chart->height() / 2));
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-profileshift.png"), shift);
+        // Read by keyboard: the chart reached by Tab, the read-out moved, zoomed in.
+        chart->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Plus, Qt::Key_Plus})
+            QTest::keyClick(chart, key);
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-profileshift-keys.png"), shift);
+        QTest::keyClick(chart, Qt::Key_0);
         // The same under a load case, its safety factors chosen.
         TLoadCase alike = CaseHardenedLoad(false);
         alike.Power = 5;
