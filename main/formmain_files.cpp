@@ -11,7 +11,6 @@
 #include "formats/userfile.h"
 #include "report/programstrings.h"
 #include "main/messagebox.h"
-#include "main/toolwindows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -350,7 +349,6 @@ void TFormMain::RecheckPlacement()
 
 void TFormMain::FormClose()
 {
-    KeepToolWindowPlaces(this);
     QString error;
     // A position that cannot be kept is not worth a message.
     SaveText(QString::fromLatin1(PositionFileName), FormatPositionFile({x(), y()}), error);

@@ -303,11 +303,3 @@ void ShowToolWindow(QWidget *window, const QString &name, const QList<const QWid
     window->raise();
     window->activateWindow();
 }
-
-void KeepToolWindowPlaces(const QWidget *owner)
-{
-    for (const QWidget *window : owner->findChildren<QWidget *>()) {
-        if (window->isWindow() && window->isVisible())
-            KeepGeometry(window);
-    }
-}

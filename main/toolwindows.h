@@ -35,9 +35,5 @@ QRect PlaceToolWindow(const TToolWindowScene &scene, QSize outer, QSize minimum)
 // on, and it opens at the place and size kept from an earlier run when that
 // lies wholly on a screen, otherwise as PlaceToolWindow says, keeping the
 // widgets of keepClear in view. Its place and size are kept whenever it is
-// hidden.
+// hidden, also when the main window closes.
 void ShowToolWindow(QWidget *window, const QString &name, const QList<const QWidget *> &keepClear);
-
-// Keeps the place and size of each open tool window of owner: the windows
-// are not hidden when the program ends.
-void KeepToolWindowPlaces(const QWidget *owner);

@@ -358,17 +358,24 @@ private slots:
     void KeptPlaceOffTheScreenIsNotUsed()
     {
         QFETCH(QVariant, kept);
+        // Where it opens with nothing kept.
+        ShowAndSettle();
+        Calculate();
+        QWidget *window = Open(ToolWindows[0]);
+        QVERIFY(window != nullptr);
+        const QRect fresh = window->frameGeometry();
+        Form.reset();
+        RemoveSettingsFile();
         {
             QSettings settings(SettingsFile(), QSettings::IniFormat);
             settings.setValue(QStringLiteral("Windows/Details/Geometry"), kept);
         }
         ShowAndSettle();
         Calculate();
-        QWidget *window = Open(ToolWindows[0]);
+        window = Open(ToolWindows[0]);
         QVERIFY(window != nullptr);
+        QCOMPARE(window->frameGeometry(), fresh);
         VerifyOnScreenAndClear(window);
-        if (kept.typeId() == QMetaType::QRect)
-            QVERIFY(window->pos() != kept.toRect().topLeft());
     }
 
     // A settings file that is a named pipe is not opened: the windows come up
