@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -93,8 +92,8 @@ QRect OnScreen(const QList<const QWidget *> &widgets)
     return united;
 }
 
-// Beside the main window, among the other tool windows open, with the frame
-// given; wanted is the size it would have.
+// Beside the main window, among the other tool windows open, at the size it
+// was to open with, with the frame given.
 void PlaceByRule(QWidget *window, const QMargins &margins)
 {
     const QWidget *owner = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
@@ -110,7 +109,10 @@ void PlaceByRule(QWidget *window, const QMargins &margins)
             scene.Others << other->frameGeometry();
     }
     const QSize wanted = window->property(WantedSizeProperty).toSize();
-    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(QSize(160, 120));
+    // Shrunk to make room, still of use: two thirds of its size at least,
+    // unless the screen is smaller.
+    const QSize floor = (wanted * 2 / 3).boundedTo(scene.Area.size().shrunkBy(margins));
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(floor);
     const QRect frame = PlaceToolWindow(scene, wanted.grownBy(margins), minimum.grownBy(margins));
     window->resize(frame.size().shrunkBy(margins));
     window->move(frame.topLeft());
