@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -570,6 +571,17 @@ void TFormMain::SetClientHeight(int height)
 {
     const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
     setFixedSize(ClientWidth, menuHeight + height);
+    // The window cannot be resized: grown past the bottom of the screen, its
+    // results and warnings would be out of reach. It goes up as far as needed.
+    const QScreen *screen = this->screen();
+    if (!isVisible() || screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = FrameMargins();
+    const int outerHeight = menuHeight + height + margins.top() + margins.bottom();
+    const int top = std::max(area.top(), std::min(y(), area.bottom() + 1 - outerHeight));
+    if (top != y())
+        move(x(), top);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)

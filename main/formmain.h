@@ -204,7 +204,8 @@ private:
     void OpenDataFile(const QString &path);
     bool FileDragEvent(QObject *watched, QEvent *event);
 
-    template <class TForm> void ShowResultWindow(QPointer<TForm> &form);
+    template <class TForm> void ShowResultWindow(QPointer<TForm> &form, const char *name);
+    void ShowTool(QWidget *window, const char *name);
     void ShowResultControls();
     void FormCreate();
     void FormClose();

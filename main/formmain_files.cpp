@@ -19,10 +19,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -295,22 +297,34 @@ QMargins TFormMain::FrameMargins() const
     return window != nullptr ? window->frameMargins() : QMargins();
 }
 
-// The whole window, frame included, on one screen at the remembered
-// position; otherwise centred on the primary screen by its outer frame.
+// The whole window, frame included and at its results height (which each run
+// gives it), inside the available area of the screen that holds most of it at
+// the remembered position, moved inside as little as needed; a position off
+// every screen centres it on the primary screen by its outer frame.
 void TFormMain::PlaceWindow()
 {
     PlacedWithMargins = FrameMargins();
     const QSize outer = size().grownBy(PlacedWithMargins);
     if (RequestedPosition) {
-        const std::int64_t left = RequestedPosition->Left;
-        const std::int64_t top = RequestedPosition->Top;
+        const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+        const QSize results = QSize(ClientWidth, menuHeight + ResultsHeight).grownBy(PlacedWithMargins);
+        // Positions were range-checked when read: the rectangle cannot overflow.
+        const QRect wanted(QPoint(RequestedPosition->Left, RequestedPosition->Top), results.expandedTo(outer));
+        const QScreen *best = nullptr;
+        std::int64_t bestOverlap = 0;
         for (const QScreen *screen : QGuiApplication::screens()) {
-            const QRect area = screen->availableGeometry();
-            if (left >= area.left() && top >= area.top() && left + outer.width() <= std::int64_t(area.left()) + area.width() &&
-                top + outer.height() <= std::int64_t(area.top()) + area.height()) {
-                move(RequestedPosition->Left, RequestedPosition->Top);
-                return;
+            const QRect common = screen->availableGeometry().intersected(wanted);
+            const std::int64_t overlap = common.isEmpty() ? 0 : std::int64_t(common.width()) * common.height();
+            if (overlap > bestOverlap) {
+                best = screen;
+                bestOverlap = overlap;
             }
+        }
+        if (best != nullptr) {
+            const QRect area = best->availableGeometry();
+            move(std::clamp(wanted.left(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width())),
+                 std::clamp(wanted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height())));
+            return;
         }
     }
     if (const QScreen *primary = QGuiApplication::primaryScreen()) {

@@ -3,8 +3,8 @@
 
 #include "main/formmain.h"
 #include "main/messagebox.h"
+#include "main/settingsfile.h"
 #include "report/programstrings.h"
-#include "formats/userfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,25 +24,6 @@ namespace {
 
 constexpr int RecentFileLimit = 5;
 const QString RecentFilesKey = QStringLiteral("RecentFiles");
-
-// A list of five names; anything near this is no settings file of ours.
-constexpr unsigned long long SettingsFileSizeLimit = 1024 * 1024;
-
-// An INI file under the user's configuration folder, where QSettings keeps a
-// user's settings: $XDG_CONFIG_HOME/Kelvo/Kelvo Calculator.ini (by default
-// under ~/.config). Empty when it must not be touched: QSettings opens its
-// file without looking at what it is, so a named pipe there would block the
-// window at start, and a link to a device would have the device replaced by
-// the list (for root the device node itself). It is used when it does not
-// exist yet or is a regular file (links to one followed) of a settings
-// file's size; otherwise the window has no recent files and writes none.
-QString SettingsPath()
-{
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/%1/%2.ini").arg(QString::fromLatin1(ProgramName),
-                                                          QString::fromLatin1(ApplicationTitle));
-    return SettingsFileUsable(QFile::encodeName(path).toStdString(), SettingsFileSizeLimit) ? path : QString();
-}
 
 QString Shown(const QString &path) { return QDir::toNativeSeparators(path); }
 

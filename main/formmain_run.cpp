@@ -10,6 +10,7 @@
 #include "main/formtoothroot.h"
 #include "main/messagebox.h"
 #include "main/ondemand.h"
+#include "main/toolwindows.h"
 #include "gear/warnings.h"
 #include "report/numbertext.h"
 #include "report/programstrings.h"
@@ -205,17 +206,21 @@ std::optional<TRating> TFormMain::LastRating() const
 }
 
 // A window of the results, made on first use and kept, brought to the front.
-template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form)
+template <class TForm> void TFormMain::ShowResultWindow(QPointer<TForm> &form, const char *name)
 {
     if (!form)
         form = new TForm(this);
     form->ShowResult(LastResult);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowTool(form, name);
 }
 
-void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot); }
+// Beside the window, keeping its buttons in view.
+void TFormMain::ShowTool(QWidget *window, const char *name)
+{
+    ShowToolWindow(window, QString::fromLatin1(name), {ButtonStartCalculations, ButtonDetails, ButtonToothRoot});
+}
+
+void TFormMain::ToothRootMainClick() { ShowResultWindow(FormToothRoot, "ToothRoot"); }
 
 // As ShowResultWindow, with the rating of the last run.
 void TFormMain::DetailsMainClick()
@@ -223,9 +228,7 @@ void TFormMain::DetailsMainClick()
     if (!FormDetails)
         FormDetails = new TFormDetails(this);
     FormDetails->ShowResult(LastResult, LastRating());
-    FormDetails->show();
-    FormDetails->raise();
-    FormDetails->activateWindow();
+    ShowTool(FormDetails, "Details");
 }
 
 void TFormMain::RootStrengthMainClick()
@@ -233,9 +236,7 @@ void TFormMain::RootStrengthMainClick()
     if (!FormRootStrength)
         FormRootStrength = new TFormRootStrength(this);
     FormRootStrength->Refresh();
-    FormRootStrength->show();
-    FormRootStrength->raise();
-    FormRootStrength->activateWindow();
+    ShowTool(FormRootStrength, "RootStrength");
 }
 
 // Made by the on-demand module, which is loaded here the first time.
@@ -248,9 +249,7 @@ void TFormMain::ProfileShiftMainClick()
         FormProfileShift =
             module->NewProfileShiftWindow(this, [this](const TInputSet &design) { UseRackShifts(design); });
     module->ShowProfileShiftResult(FormProfileShift, LastResult, LastInput, GetLoadCase());
-    FormProfileShift->show();
-    FormProfileShift->raise();
-    FormProfileShift->activateWindow();
+    ShowTool(FormProfileShift, "ProfileShift");
 }
 
 void TFormMain::UseRackShifts(const TInputSet &design)

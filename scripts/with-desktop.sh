@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command on a desktop of its own: a virtual X display (Xvfb, 1280x1024)
-# with a window manager (openbox), as on a user's machine, where activation
-# and focus come back asynchronously after a dialog. Both are stopped after.
+# Runs a command on a desktop of its own: a virtual X display (Xvfb, 1280x1024,
+# or KELVO_DESKTOP_SCREEN such as 1366x768) with a window manager (openbox),
+# as on a user's machine, where activation and focus come back
+# asynchronously after a dialog. Both are stopped after.
 #
 #   scripts/with-desktop.sh COMMAND [ARG...]
 set -euo pipefail
@@ -29,7 +30,7 @@ fail() {
 # Xvfb picks a free display itself and names it once it accepts clients: two
 # desktops started at the same moment (tests of two builds) never pick the
 # same one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numbers" >/dev/null 2>"$logs/Xvfb" &
+Xvfb -displayfd 3 -screen 0 "${KELVO_DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$numbers" >/dev/null 2>"$logs/Xvfb" &
 started+=($!)
 display=
 until display=$(head -n 1 "$numbers") && [ -n "$display" ]; do

@@ -190,12 +190,15 @@ private slots:
     }
 
     // A remembered position that would put part of the frame off the screen
-    // (known only once the window manager framed the window) centres it by
-    // its outer frame; a good one is kept, frame and all on the screen.
+    // at the results height (known only once the window manager framed the
+    // window) is moved inside as little as needed; one off every screen
+    // centres the window by its outer frame; a good one is kept, frame and
+    // all on the screen.
     void PlacedWhollyOnTheScreen()
     {
         ShowAndSettle();
         const QSize outer = Form->frameGeometry().size();
+        const QSize results = outer + QSize(0, 150);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         Form.reset();
 
@@ -206,13 +209,19 @@ private slots:
         Form.reset();
 
         // Off by the frame only: the client area alone would fit.
-        const int top = screen.bottom() - outer.height() + 6;
+        const int top = screen.bottom() - results.height() + 6;
         WritePosition(QByteArray::number(50) + " " + QByteArray::number(top) + "\r\n");
         ShowAndSettle();
-        VerifyCentred();
+        QCOMPARE(Form->pos(), QPoint(50, screen.bottom() + 1 - results.height()));
         Form.reset();
 
+        // Mostly off the screen, in its bottom right corner.
         WritePosition("   1270    1000\r\n");
+        ShowAndSettle();
+        QCOMPARE(Form->pos(), QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - results.height()));
+        Form.reset();
+
+        WritePosition("   5000    5000\r\n");
         ShowAndSettle();
         VerifyCentred();
     }

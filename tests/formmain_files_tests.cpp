@@ -410,11 +410,7 @@ private slots:
         QTest::newRow("one number") << QByteArray("    120\r\n");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("off every screen") << QByteArray(" 100000  100000\r\n");
-        // Partly off the screen: the title bar or the Start button out of reach.
-        QTest::newRow("left edge") << QByteArray("     -8     100\r\n");
-        QTest::newRow("top left") << QByteArray("   -630    -495\r\n");
         QTest::newRow("bottom right") << QByteArray("   1270    1000\r\n");
-        QTest::newRow("right edge") << QByteArray("    300     100\r\n");
         // Near the limits of int: nothing may overflow.
         QTest::newRow("largest int") << QByteArray("2147483647 100\r\n");
         QTest::newRow("smallest int") << QByteArray("-2147483648 100\r\n");
@@ -440,6 +436,33 @@ private slots:
         const auto written = ParsePositionFile(Contents(QString::fromLatin1(PositionFileName)).toStdString());
         QVERIFY(written);
         QCOMPARE(QPoint(written->Left, written->Top), Form->pos());
+        QFile::remove(QString::fromLatin1(PositionFileName));
+    }
+
+    // Partly off the screen (the title bar or the Start button out of reach):
+    // moved inside as little as needed, by the outer frame; the coordinate
+    // that was good is kept.
+    void PositionFilePartlyOffTheScreenMovesItInside_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("left edge") << QByteArray("     -8     100\r\n") << QStringLiteral("left, 100");
+        QTest::newRow("top left") << QByteArray("   -630    -495\r\n") << QStringLiteral("left, top");
+        QTest::newRow("right edge") << QByteArray("    300     100\r\n") << QStringLiteral("right, 100");
+    }
+    void PositionFilePartlyOffTheScreenMovesItInside()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, expected);
+        Form.reset();
+        Write(QString::fromLatin1(PositionFileName), contents);
+        ShowNewForm();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = Form->frameGeometry();
+        const QStringList sides = expected.split(QStringLiteral(", "));
+        const int left = sides[0] == QStringLiteral("left") ? screen.left() : screen.right() - frame.width() + 1;
+        const int top = sides[1] == QStringLiteral("top") ? screen.top() : sides[1].toInt();
+        QCOMPARE(frame.topLeft(), QPoint(left, top));
         QFile::remove(QString::fromLatin1(PositionFileName));
     }
 

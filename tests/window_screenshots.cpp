@@ -60,6 +60,12 @@ public:
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-details-rating.png"), details);
         Form->SetLoadCase(std::nullopt);
+        // Details and Tooth Root beside the window in results mode: the whole screen.
+        Action("ToothRootMain")->trigger();
+        if (!QTest::qWaitForWindowExposed(Form->findChild<QWidget *>(QStringLiteral("FormToothRoot"))))
+            return 1;
+        QTest::qWait(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(prefix + QStringLiteral("-desktop.png"));
         details->close();
         Action("ToothRootMain")->trigger();
         auto *tooth = Form->findChild<QWidget *>(QStringLiteral("FormToothRoot"));
