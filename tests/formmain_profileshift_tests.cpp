@@ -119,6 +119,9 @@ class TFormProfileShiftTest : public TFormTester
     {
         Action("ProfileShiftMain")->trigger();
         QTRY_VERIFY(Window() && Window()->isVisible());
+        // Placed within the screen, the window is shrunk on the small
+        // offscreen one: the chart is tested at its own size.
+        Window()->Widget->resize(820, 620);
     }
 
     QStringList SeriesNames()
