@@ -146,6 +146,8 @@ void AppendCsvRecord(std::string &out, const TRecord &record, const TShiftFields
             if (&warning != &warnings->front())
                 out += ';';
             out += warning.Code;
+            out += ':';
+            out += warning.Gear;
         }
     out += '\n';
 }

@@ -1,11 +1,13 @@
 #include "batch/records.h"
 
 #include "gear/details.h"
+#include "gear/warnings.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,8 +278,15 @@ void AppendTextRecord(std::string &out, const TRecord &record, const TShiftField
     if (rating != nullptr)
         AppendTextVerdict(out, *rating);
     if (warnings != nullptr && !warnings->empty()) {
-        out += "  warnings:\n";
+        // Grouped by kind: those of a pair that cannot be made or meshed come
+        // first, as CheckValidity gives them.
+        std::optional<TWarningKind> heading;
         for (const TWarning &warning : *warnings) {
+            if (const TWarningKind kind = WarningKind(warning.Code); kind != heading) {
+                heading = kind;
+                out += kind == TWarningKind::CannotBeMadeOrMeshed ? "  cannot be made or meshed:\n"
+                                                                  : "  warnings (outside the range of the method):\n";
+            }
             out += "    ";
             out += warning.Code;
             out += " (";

@@ -1,5 +1,7 @@
 #include "gear/calculation.h"
 
+#include "gear/warnings.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -226,7 +228,15 @@ TResultSet Calculate(const TInputSet &input)
         stage = TCalculationStage::WheelToothRoot;
         wheel.CalculateToothRootFactors();
     } catch (const TCalculationError &error) {
-        throw TCalculationFailure(error, stage, results());
+        const TResultSet partial = results();
+        // Teeth that do not reach each other at the entered centre distance or
+        // backlash: the message says where they would.
+        const double contact = partial.GearPair.TransverseContactRatio;
+        if (stage == TCalculationStage::Arrangement && contact <= 0 && partial.Pinion.NumberOfTeeth != 0 &&
+            partial.Wheel.NumberOfTeeth != 0)
+            throw TCalculationFailure(TCalculationError(error.what() + (" " + MeshingRangeMessage(partial))),
+                                      stage, partial);
+        throw TCalculationFailure(error, stage, partial);
     }
     return results();
 }

@@ -414,3 +414,54 @@ TLimits LimitsOf(const TResultSet &result, TLimitsScope scope)
         (Involute(pair.WorkingPressureAngle) - Involute(at)) * sumZ / 2 / std::tan(an);
     return limits;
 }
+
+namespace {
+
+// a cos(alpha wt): the centre distance at which the base circles would touch.
+double BaseCircleDistance(const TResultSet &result)
+{
+    const TBasicRackResult &rack = result.BasicRack;
+    const double sumZ = result.Pinion.NumberOfTeeth + result.Wheel.NumberOfTeeth;
+    return std::fabs(sumZ) * rack.NormalModule / 2 * std::cos(rack.TransversePressureAngle) /
+           std::cos(rack.HelixAngle);
+}
+
+} // namespace
+
+double NormalBaseBacklashAt(const TResultSet &result, double a)
+{
+    const TBasicRackResult &rack = result.BasicRack;
+    const double an = rack.NormalPressureAngle;
+    const double awt = std::acos(BaseCircleDistance(result) / a);
+    const double sumZ = result.Pinion.NumberOfTeeth + result.Wheel.NumberOfTeeth;
+    const double sumX = result.Pinion.RackShiftCoefficient + result.Wheel.RackShiftCoefficient;
+    return std::sin(an) * 2 * rack.NormalModule *
+           ((Involute(awt) - Involute(rack.TransversePressureAngle)) * sumZ / 2 / std::tan(an) - sumX);
+}
+
+TMeshingRange MeshingRangeOf(const TResultSet &result)
+{
+    const TGearResult &pinion = result.Pinion, &wheel = result.Wheel;
+    const bool internal = wheel.NumberOfTeeth < 0;
+    const double c = BaseCircleDistance(result);
+    const double pbt = result.BasicRack.TransverseBasePitch;
+    const double tip1 = TipRoll(pinion.TipDiameter / 2, pinion.BaseDiameter / 2);
+    const double tip2 = TipRoll(wheel.TipDiameter / 2, wheel.BaseDiameter / 2);
+    // The path of contact is tip1 + tip2 - |T1 T2| outside, tip1 - tip2 +
+    // |T1 T2| inside, with |T1 T2| = sqrt(a^2 - c^2): it is one base pitch at
+    // |T1 T2| = the roll below.
+    const double roll = internal ? pbt - tip1 + tip2 : tip1 + tip2 - pbt;
+    const double a0 = LimitsOf(result).GearPair.CenterDistanceAtZeroBacklash;
+    TMeshingRange range;
+    range.SmallestCenterDistance = range.LargestCenterDistance = range.LargestNormalBaseBacklash = NotANumber;
+    if (internal) {
+        range.SmallestCenterDistance = std::sqrt(c * c + std::max(0.0, roll) * std::max(0.0, roll));
+        range.LargestCenterDistance = a0;
+    } else {
+        range.SmallestCenterDistance = a0;
+        range.LargestCenterDistance = roll >= 0 ? std::sqrt(c * c + roll * roll) : NotANumber;
+    }
+    range.LargestNormalBaseBacklash =
+        NormalBaseBacklashAt(result, internal ? range.SmallestCenterDistance : range.LargestCenterDistance);
+    return range;
+}

@@ -56,6 +56,27 @@ struct TPairLimits
     double UsableTransverseContactRatio = UnsetValue;
 };
 
+// The centre distances at which a pair's teeth can be assembled and keep
+// at least one pair of teeth in contact: jbn >= 0 and the transverse contact
+// ratio at least 1, for the pair's gears as they are. For an external pair the
+// backlash grows and the path of contact shrinks as the centre distance grows,
+// so the range runs from a0 (zero backlash) to where the contact ratio falls
+// to 1; for an internal pair both turn the other way. Not a number where a
+// bound cannot be found; Smallest > Largest where no centre distance gives both.
+struct TMeshingRange
+{
+    double SmallestCenterDistance = UnsetValue;
+    double LargestCenterDistance = UnsetValue;
+    // jbn, mm, at the end of the range with the larger backlash.
+    double LargestNormalBaseBacklash = UnsetValue;
+};
+
+// For a result set whose gears are computed (the arrangement may have failed).
+TMeshingRange MeshingRangeOf(const TResultSet &result);
+
+// The normal base backlash of the pair's gears at the centre distance a.
+double NormalBaseBacklashAt(const TResultSet &result, double a);
+
 struct TLimits
 {
     TGearLimits Pinion;

@@ -3,6 +3,7 @@
 #include "gear/details.h"
 #include "gear/limits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -40,6 +41,11 @@ std::string Number(double value)
 
 std::string Mm(double value) { return Number(value) + " mm"; }
 
+// A bound the user may type as shown: rounded towards the side on which it
+// holds, so that the value shown itself clears the warning.
+double RoundedUp(double value, double decimals) { return std::ceil(value * decimals) / decimals; }
+double RoundedDown(double value, double decimals) { return std::floor(value * decimals) / decimals; }
+
 // A backlash is a matter of micrometres: three decimals would show a small
 // negative one as -0.000.
 std::string Backlash(double value)
@@ -54,6 +60,41 @@ struct TGearOf
     const char *Name;
     const TGearResult &Gear;
 };
+
+// The mate's tip diameter that clears interference on a gear's flank, where
+// the mate's tip meets the flank at its root form circle (at T where that
+// lies inside the base circle), and the lever on the gear itself. On the line
+// of action a flank point u from its own T lies |T1 T2| - u from the other T
+// outside, |T1 T2| + u from T2 inside (the pinion's flank) and u - |T1 T2|
+// from T1 (the internal wheel's).
+std::string InterferenceRemedy(const TResultSet &result, std::size_t i)
+{
+    const bool internal = result.Wheel.NumberOfTeeth < 0;
+    const TGearResult &gear = i == 0 ? result.Pinion : result.Wheel;
+    const TGearResult &mate = i == 0 ? result.Wheel : result.Pinion;
+    const TLimits limits = LimitsOf(result);
+    const double dFf = (i == 0 ? limits.Pinion : limits.Wheel).RootFormDiameter;
+    const double rb = std::fabs(gear.BaseDiameter) / 2, rbMate = std::fabs(mate.BaseDiameter) / 2;
+    const double formRoll = std::isfinite(dFf) ? std::sqrt(std::max(0.0, dFf * dFf / 4 - rb * rb)) : 0.0;
+    const double path = result.GearPair.CenterDistance * std::sin(result.GearPair.WorkingPressureAngle);
+    const double roll = !internal ? path - formRoll : i == 0 ? path + formRoll : formRoll - path;
+    const std::string name = i == 0 ? "pinion" : "wheel", mateName = i == 0 ? "wheel" : "pinion";
+    const char *da = i == 0 ? "da2" : "da1";
+    std::string text = " To clear it:";
+    if (roll >= 0) {
+        const double d = 2 * std::sqrt(rbMate * rbMate + roll * roll);
+        // The internal wheel's tip circle clears the pinion's flank from the inside.
+        const bool atLeast = internal && i == 0;
+        text += std::string(" ") + da + (atLeast ? " \u2265 " : " \u2264 ") +
+                Mm(atLeast ? RoundedUp(d, 1000) : RoundedDown(d, 1000)) + " (the " + mateName +
+                "'s tip then meets the flank at " + (formRoll > 0 ? "dFf)" : "T)") + ", or";
+    }
+    if (internal && i == 1)
+        text += " a cutter (z0 or x0) whose root form circle lies beyond dNf.";
+    else
+        text += std::string(" a rack shift ") + (i == 0 ? "x1" : "x2") + " that brings dFf below dNf.";
+    return text;
+}
 
 // Every check in the order of the codes; warn(code, gear, message) gets
 // the message as a callable, so that a caller wanting only the codes (a
@@ -74,11 +115,9 @@ void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSe
     // 1e-15 mm on a backlash that is 0.
     if (pair.NormalBaseBacklash < -1e-9 * mn) {
         warn("negative-backlash", "pair", [&] {
-            const double a0 = LimitsOf(result).GearPair.CenterDistanceAtZeroBacklash;
             return "The normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
                    " is negative: the flanks overlap and the pair cannot be assembled at the centre distance a = " +
-                   Mm(pair.CenterDistance) +
-                   (std::isfinite(a0) ? "; the backlash is zero at a = " + Mm(a0) + "." : ".");
+                   Mm(pair.CenterDistance) + ". " + MeshingRangeMessage(result);
         });
     }
 
@@ -110,18 +149,20 @@ void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSe
                         return std::string("The tip of the ") + mate + " passes the point of tangency T" +
                                (i == 0 ? "1" : "2") + " of the " + name + "'s base circle by " +
                                Mm(l.MateTipPastTangentPoint) + into +
-                               " (meshing interference): the teeth cannot turn through each other as cut.";
+                               " (meshing interference): the teeth cannot turn through each other as cut." +
+                               InterferenceRemedy(result, i);
                     return std::string("The tip of the ") + mate + " meets the " + name +
                            "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
                            " lies inside the root form circle dFf = " + Mm(shown.RootFormDiameter) + into +
-                           " (meshing interference).";
+                           " (meshing interference)." + InterferenceRemedy(result, i);
                 });
         } else if (l.MateTipPastTangentPoint > 0)
             warn("interference", name, [&] {
                 return std::string("The tip of the ") + mate + " passes the point of tangency T" + (i == 0 ? "1" : "2") +
                        " of the " + name + "'s base circle on the line of action by " +
                        Mm(l.MateTipPastTangentPoint) + ": it cuts into the " + name +
-                       "'s root fillet (meshing interference); the factors assume an involute flank there.";
+                       "'s root fillet (meshing interference); the factors assume an involute flank there." +
+                       InterferenceRemedy(result, i);
             });
         else if (inside ? dNf > dFf : dNf < dFf)
             warn("interference", name, [&] {
@@ -131,7 +172,7 @@ void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSe
                 return std::string("The tip of the ") + mate + " meets the " + name +
                        "'s flank below its involute: the start of the active profile dNf = " + Mm(dNf) +
                        (inside ? " lies outside" : " lies inside") + " the root form circle dFf = " + Mm(form) +
-                       " (meshing interference).";
+                       " (meshing interference)." + InterferenceRemedy(result, i);
             });
     }
 
@@ -155,7 +196,9 @@ void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSe
         if (pair.TransverseContactRatio < 1)
             warn("contact-ratio", "pair", [&] {
                 return "The transverse contact ratio \u03B5\u03B1 = " + Number(pair.TransverseContactRatio) +
-                       " is below 1: the load is not transmitted continuously.";
+                       " is below 1 at the centre distance a = " + Mm(pair.CenterDistance) +
+                       " (normal base backlash jbn = " + Backlash(pair.NormalBaseBacklash) +
+                       "): the load is not transmitted continuously. " + MeshingRangeMessage(result);
             });
         else if (usable < 1)
             // Past the involutes' ends the flanks do not touch: what is left of
@@ -201,8 +244,10 @@ void Check(const TResultSet &result, Report &&warn, TWarningSet set = TWarningSe
         const double shift = gear.RackShiftCoefficient * mn;
         if (shift < limit)
             warn("undercut", name, [&] {
+                const char *x = std::string_view(name) == "pinion" ? "x1" : "x2";
                 return std::string("The ") + name + " is undercut by the rack: the rack shift x \u00B7 mn = " + Mm(shift) +
-                       " is below the " + Mm(limit) + " that avoids undercut.";
+                       " is below the " + Mm(limit) + " that avoids undercut; raise " + x + " to at least " +
+                       Number(RoundedUp(limit / mn, 1000)) + ".";
             });
     }
 
@@ -285,4 +330,31 @@ std::string RackTipRadiusMessage(const TResultSet &result, bool wheel)
            Mm((wheel ? limits.Wheel : limits.Pinion).MaximumRackTipRadius) +
            " (auxiliary value E = " + Mm(gear.ToothRoot.AuxiliaryE) +
            "): a tip rounding touching one flank of the rack would reach through the other.";
+}
+
+TWarningKind WarningKind(std::string_view code)
+{
+    return code == "negative-backlash" || code == "interference" || code == "rack-tip-radius" ||
+                   code == "negative-residual-undercut"
+               ? TWarningKind::CannotBeMadeOrMeshed
+               : TWarningKind::OutsideMethod;
+}
+
+const char *WarningKindTitle(TWarningKind kind)
+{
+    return kind == TWarningKind::CannotBeMadeOrMeshed ? "Cannot be made or meshed" : "Outside the range of the method";
+}
+
+std::string MeshingRangeMessage(const TResultSet &result)
+{
+    const TMeshingRange range = MeshingRangeOf(result);
+    const double lo = RoundedUp(range.SmallestCenterDistance, 1000);
+    const double hi = RoundedDown(range.LargestCenterDistance, 1000);
+    if (!(lo <= hi))
+        return "No centre distance gives these gears both jbn \u2265 0 and \u03B5\u03B1 \u2265 1" +
+               std::string(std::isfinite(range.SmallestCenterDistance) && std::isfinite(range.LargestCenterDistance)
+                               ? ": their tips are too short."
+                               : ".");
+    return "The pair meshes with jbn \u2265 0 and \u03B5\u03B1 \u2265 1 from a = " + Number(lo) + " to " + Mm(hi) +
+           " (jbn up to " + Backlash(RoundedDown(range.LargestNormalBaseBacklash, 10000)) + ").";
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TWarning
@@ -27,6 +28,15 @@ struct TWarning
 
 // In the order of the codes above, pinion before wheel.
 std::vector<TWarning> CheckValidity(const TResultSet &result);
+
+// The two kinds of warning: a pair that cannot be made, assembled or meshed
+// (the first four codes), and data outside the range of the method (the rest).
+// Every output tells them apart; CheckValidity gives the first kind first.
+enum class TWarningKind : unsigned char { CannotBeMadeOrMeshed, OutsideMethod };
+TWarningKind WarningKind(std::string_view code);
+// The words before the message where the kind is told in text:
+// "Cannot be made or meshed" or "Outside the range of the method".
+const char *WarningKindTitle(TWarningKind kind);
 
 struct TWarningCode
 {
@@ -51,6 +61,12 @@ struct TWarningCodes
 // profile-shift curve, which shades none of them.
 enum class TWarningSet : bool { All, WithoutContact };
 TWarningCodes ValidityCodes(const TResultSet &result, TWarningSet set = TWarningSet::All);
+
+// The centre distances and the largest backlash at which the pair's gears can
+// be assembled and mesh (gear/limits.h MeshingRangeOf), as a sentence: for a
+// pair that does not mesh as entered. Rounded inwards, so that the values
+// shown lie inside the range.
+std::string MeshingRangeMessage(const TResultSet &result);
 
 // The rack-tip-radius warning's message for the pinion or the wheel: also the
 // reason why its tooth cannot be drawn.

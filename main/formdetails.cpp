@@ -141,8 +141,10 @@ void TFormDetails::ShowResult(const std::optional<TResultSet> &result, const std
     const std::vector<TWarning> warnings = CheckValidity(*result);
     QString text = warnings.empty() ? QStringLiteral("No warnings: the data lie within the range of the method.")
                                     : QStringLiteral("%1 warning%2:").arg(warnings.size()).arg(warnings.size() == 1 ? "" : "s");
+    // The kind in words, so that it reads without colour and aloud.
     for (const TWarning &warning : warnings)
-        text += QStringLiteral("\n\u2022 ") + QString::fromStdString(warning.Message);
+        text += QStringLiteral("\n\u2022 ") + QString::fromUtf8(WarningKindTitle(WarningKind(warning.Code))) +
+                QStringLiteral(": ") + QString::fromStdString(warning.Message);
     LabelWarnings->setText(text);
 
     QFont bold = TreeDetails->font();

@@ -299,8 +299,12 @@ void TFormMain::CreateControls()
     }
     connect(ButtonDetails, &QPushButton::clicked, this, &TFormMain::DetailsMainClick);
     connect(ButtonToothRoot, &QPushButton::clicked, this, &TFormMain::ToothRootMainClick);
-    LabelWarningsMain = Place(new QLabel(client), "LabelWarningsMain", 16, 611, 601, 16);
+    // The band below the result groups holds one line: the icon tells the
+    // kind of the first warning, its words (for the first kind) say it again.
+    LabelWarningsIcon = Place(new QLabel(client), "LabelWarningsIcon", 16, 611, 16, 16);
+    LabelWarningsMain = Place(new QLabel(client), "LabelWarningsMain", 36, 610, 581, 18);
     LabelWarningsMain->setTextFormat(Qt::PlainText);
+    LabelWarningsMain->setAccessibleName(QStringLiteral("Warnings"));
     connect(ButtonStartCalculations, &QPushButton::clicked, this, &TFormMain::ButtonStartCalculationsClick);
 
     // Results

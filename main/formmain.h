@@ -2,6 +2,7 @@
 
 #include "gear/calculation.h"
 #include "gear/rating.h"
+#include "gear/warnings.h"
 #include "formats/positionfile.h"
 
 #include <QMainWindow>
@@ -207,6 +208,7 @@ private:
     template <class TForm> void ShowResultWindow(QPointer<TForm> &form, const char *name);
     void ShowTool(QWidget *window, const char *name);
     void ShowResultControls();
+    void ShowWarningsLine(const std::vector<TWarning> &warnings);
     void FormCreate();
     void FormClose();
     void LoadDataFile(const QString &path);
@@ -333,6 +335,7 @@ private:
     QPushButton *ButtonDetails;
     QPushButton *ButtonToothRoot;
     QLabel *LabelWarningsMain;
+    QLabel *LabelWarningsIcon;
     QAction *AboutMain;
 
     // Client height below the menu bar in the two modes: the result groups

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 
 #include <utility>
 #include <vector>
@@ -148,6 +149,72 @@ void TFormMain::StartCalculations()
     }
 }
 
+namespace {
+
+// The first warning whole where it fits the line, or else as far as whole
+// sentences fit, or else whole clauses of its first sentence, marked as cut;
+// the rest is in Details and the tooltip. tail: the count, where there are
+// more; cutTail: what ends a cut one.
+QString FittedWarning(const QString &lead, const QString &message, const QString &tail, const QString &cutTail,
+                      const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(lead + message + tail) <= width)
+        return lead + message + tail;
+    for (const QString &ends : {QStringLiteral("."), QStringLiteral(".;:")}) {
+        QString fitted;
+        for (qsizetype i = 0; i + 1 < message.size(); ++i) {
+            if (!ends.contains(message[i]) || message[i + 1] != QLatin1Char(' '))
+                continue;
+            const QString candidate = lead + message.left(i + 1) + QStringLiteral(" \u2026") + cutTail;
+            if (metrics.horizontalAdvance(candidate) > width)
+                break;
+            fitted = candidate;
+        }
+        if (!fitted.isEmpty())
+            return fitted;
+    }
+    return metrics.elidedText(lead + message, Qt::ElideRight, width - metrics.horizontalAdvance(cutTail)) + cutTail;
+}
+
+} // namespace
+
+// The warnings line of results mode: the first warning, its kind told by an
+// icon and, for a pair that cannot be made or meshed, by words (so that it
+// reads without colour and aloud), and the count.
+void TFormMain::ShowWarningsLine(const std::vector<TWarning> &warnings)
+{
+    const int right = LabelWarningsMain->geometry().right();
+    if (warnings.empty()) {
+        const QString text = QStringLiteral("No warnings: the data lie within the range of the method.");
+        LabelWarningsIcon->clear();
+        LabelWarningsMain->setGeometry(LabelWarningsIcon->x(), LabelWarningsMain->y(),
+                                       right - LabelWarningsIcon->x() + 1, LabelWarningsMain->height());
+        LabelWarningsMain->setText(text);
+        LabelWarningsMain->setToolTip(text);
+        LabelWarningsMain->setAccessibleDescription(text);
+        return;
+    }
+    const TWarning &first = warnings.front();
+    const TWarningKind kind = WarningKind(first.Code);
+    const bool cannot = kind == TWarningKind::CannotBeMadeOrMeshed;
+    const int count = int(warnings.size());
+    const QString title = QString::fromUtf8(WarningKindTitle(kind));
+    const QString lead = cannot ? title + QStringLiteral(": ") : QString();
+    const QString tail = count == 1 ? QString() : QStringLiteral(" (%1 warnings, see Details)").arg(count);
+    const QString cutTail = count == 1 ? QStringLiteral(" (see Details)") : tail;
+    const QString message = QString::fromStdString(first.Message);
+    const QIcon icon = style()->standardIcon(cannot ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
+    LabelWarningsIcon->setPixmap(icon.pixmap(LabelWarningsIcon->size(), devicePixelRatioF()));
+    const int left = LabelWarningsIcon->geometry().right() + 5;
+    LabelWarningsMain->setGeometry(left, LabelWarningsMain->y(), right - left + 1, LabelWarningsMain->height());
+    LabelWarningsMain->setText(
+        FittedWarning(lead, message, tail, cutTail, LabelWarningsMain->fontMetrics(), LabelWarningsMain->width()));
+    LabelWarningsMain->setToolTip(lead + message + tail);
+    const QString words = title + QStringLiteral(": ") + message;
+    LabelWarningsMain->setAccessibleDescription(
+        count == 1 ? words : QStringLiteral("%1 warnings, the first: %2").arg(count).arg(words));
+}
+
 // What depends on the last result: the Details command and window, the
 // report commands, and the warnings line of results mode.
 void TFormMain::ShowResultControls()
@@ -159,20 +226,10 @@ void TFormMain::ShowResultControls()
     if (!LastResult) {
         LabelWarningsMain->clear();
         LabelWarningsMain->setToolTip(QString());
+        LabelWarningsMain->setAccessibleDescription(QString());
+        LabelWarningsIcon->clear();
     } else {
-        const std::vector<TWarning> warnings = CheckValidity(*LastResult);
-        QString text = QStringLiteral("No warnings: the data lie within the range of the method.");
-        if (!warnings.empty()) {
-            text = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
-                                         : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
-                   QString::fromStdString(warnings.front().Message);
-        }
-        LabelWarningsMain->setToolTip(text);
-        QFont font = LabelWarningsMain->font();
-        font.setBold(!warnings.empty());
-        LabelWarningsMain->setFont(font);
-        LabelWarningsMain->setText(
-            LabelWarningsMain->fontMetrics().elidedText(text, Qt::ElideRight, LabelWarningsMain->width()));
+        ShowWarningsLine(CheckValidity(*LastResult));
     }
     if (FormDetails)
         FormDetails->ShowResult(LastResult, LastRating());

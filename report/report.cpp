@@ -367,8 +367,19 @@ void TReportWriter::AddWarnings()
                                 : QStringLiteral("Warnings: %1").arg(Locale.toString(int(warnings.size()))));
     if (warnings.empty())
         AddParagraph(QStringLiteral("The data lie within the range of the method."), Body, false);
-    for (const TWarning &warning : warnings)
-        AddParagraph(QString::fromStdString(warning.Message), Body, true);
+    // A pair that cannot be made or meshed says so in words before its
+    // message; the range of the method is the rest. Kept short: the first
+    // page still holds the drawings.
+    const QFont text = Font(7.5);
+    for (const TWarning &warning : warnings) {
+        const TWarningKind kind = WarningKind(warning.Code);
+        if (kind == TWarningKind::CannotBeMadeOrMeshed)
+            AddParagraph(QString::fromUtf8(WarningKindTitle(kind)) + QStringLiteral(": ") +
+                             QString::fromStdString(warning.Message),
+                         text, true);
+        else
+            AddParagraph(QString::fromStdString(warning.Message), text, true);
+    }
 }
 
 void TReportWriter::AddDrawings()

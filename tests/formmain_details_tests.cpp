@@ -11,6 +11,8 @@
 #include "tests/formtester.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QStyle>
 #include <QHeaderView>
 #include <QClipboard>
 #include <QFile>
@@ -721,12 +723,28 @@ private slots:
         QVERIFY(Form->GetLastResult());
         // The wheel's tip meets the pinion below its form circle: interference,
         // and the contact there is lost (reduced-contact).
-        const QString first = QStringLiteral("5 warnings (see Details): The normal base backlash jbn = -0.2173 mm is "
-                                             "negative: the flanks overlap and the pair cannot be assembled");
-        QVERIFY2(Find<QLabel>("LabelWarningsMain")->toolTip().startsWith(first), qPrintable(Find<QLabel>("LabelWarningsMain")->toolTip()));
+        const std::vector<TWarning> warnings = CheckValidity(*Form->GetLastResult());
+        QCOMPARE(warnings.size(), 5u);
+        const QString message = QString::fromStdString(warnings.front().Message);
+        QVERIFY2(message.startsWith(QStringLiteral("The normal base backlash jbn = -0.2173 mm is negative: the flanks "
+                                                   "overlap and the pair cannot be assembled")),
+                 qPrintable(message));
+        CheckWarningsLine(QStyle::SP_MessageBoxCritical, QStringLiteral("Cannot be made or meshed: "), message, 5);
+        QVERIFY(Find<QLabel>("LabelWarningsMain")
+                    ->accessibleDescription()
+                    .startsWith(QStringLiteral("5 warnings, the first: Cannot be made or meshed: The normal base")));
         Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
-        QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("zero at a = 82.822 mm")));
+        QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("from a = 82.823 to 83.698 mm")));
+        // Each warning of the list says its kind in words.
+        const QStringList bullets = Details()->LabelWarnings->text().split(QStringLiteral("\n\u2022 ")).mid(1);
+        QCOMPARE(bullets.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(bullets[i].startsWith(QString::fromUtf8(WarningKindTitle(WarningKind(warnings[i].Code))) +
+                                           QStringLiteral(": ") + QString::fromStdString(warnings[i].Message)),
+                     qPrintable(bullets[i]));
+        QVERIFY(bullets[0].startsWith(QStringLiteral("Cannot be made or meshed: ")));
+        QVERIFY(bullets[4].startsWith(QStringLiteral("Outside the range of the method: ")));
         QVERIFY(Details()->LabelWarnings->text().contains(QStringLiteral("start of the active profile dNf = 39.267 mm")));
         QCOMPARE(Shown(QStringLiteral("Gear pair"), QStringLiteral("a0")), QStringLiteral("82.8221"));
         QCOMPARE(Shown(QStringLiteral("Pinion"), QStringLiteral("dNf")), QStringLiteral("39.2673"));
@@ -734,28 +752,90 @@ private slots:
         QVERIFY(Shown(QStringLiteral("Wheel"), QString::fromUtf8("ρfP,max")) != QStringLiteral("(none)"));
     }
 
-    // Results mode says at once how many warnings there are and the first.
+    // The warnings line: its kind by the icon (and, for a pair that cannot be
+    // made or meshed, by words), the count, and the first warning as far as
+    // whole sentences or clauses fit its one line; never outside its band.
+    void CheckWarningsLine(QStyle::StandardPixmap iconKind, const QString &lead, const QString &message, int count)
+    {
+        auto *line = Find<QLabel>("LabelWarningsMain");
+        auto *icon = Find<QLabel>("LabelWarningsIcon");
+        const QImage expected =
+            Form->style()->standardIcon(iconKind).pixmap(icon->size(), Form->devicePixelRatioF()).toImage();
+        const QStyle::StandardPixmap other =
+            iconKind == QStyle::SP_MessageBoxCritical ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical;
+        QVERIFY(expected != Form->style()->standardIcon(other).pixmap(icon->size(), Form->devicePixelRatioF()).toImage());
+        QVERIFY(icon->isVisible());
+        QCOMPARE(icon->pixmap().toImage(), expected);
+        const QString tail = count == 1 ? QString() : QStringLiteral(" (%1 warnings, see Details)").arg(count);
+        QCOMPARE(line->toolTip(), lead + message + tail);
+        const QString shown = line->text();
+        QVERIFY2(shown.startsWith(lead), qPrintable(shown));
+        // Whole, or cut where a sentence or a clause ends, and said so, the
+        // count and the way to the rest kept.
+        const QString more = QStringLiteral(" \u2026") + (count == 1 ? QStringLiteral(" (see Details)") : tail);
+        if (shown != lead + message + tail) {
+            QVERIFY2(shown.endsWith(more), qPrintable(shown));
+            const QString part = shown.mid(lead.size()).chopped(more.size());
+            QVERIFY2(!part.isEmpty() && message.startsWith(part) && message.mid(part.size()).startsWith(QLatin1Char(' ')) &&
+                         QStringLiteral(".;:").contains(part.back()),
+                     qPrintable(shown));
+        }
+        QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->width(), qPrintable(shown));
+        // In its band: right of the icon, below both result groups, inside the window.
+        QVERIFY(icon->geometry().right() < line->geometry().left());
+        for (const char *group : {"GroupBoxResultsPinion", "GroupBoxResultsWheel"}) {
+            QVERIFY(Find<QGroupBox>(group)->geometry().bottom() < line->geometry().top());
+            QVERIFY(Find<QGroupBox>(group)->geometry().bottom() < icon->geometry().top());
+        }
+        QVERIFY(line->geometry().bottom() < Form->centralWidget()->height());
+        QVERIFY(line->fontMetrics().height() <= line->height());
+    }
+
+    // Results mode says at once how many warnings there are, of which kind,
+    // and the first.
     void WarningsAtAGlance()
     {
         TypeHelicalExample();
         Start();
         QVERIFY(Find<QLabel>("LabelWarningsMain")->isVisible());
         QVERIFY(Find<QLabel>("LabelWarningsMain")->text().startsWith(QStringLiteral("No warnings")));
+        QVERIFY(Find<QLabel>("LabelWarningsIcon")->pixmap().isNull());
+        // Dedenda entered: a steep helix then only leaves the method's range.
         QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        for (const char *gear : {"Pinion", "Wheel"}) {
+            Click(QByteArray("RadioButtonDeddendum").append(gear).constData());
+            Type(QByteArray("EditDeddendum").append(gear).constData(), QStringLiteral("2.5"));
+        }
         Type("EditHelixAngle", QStringLiteral("35"));
         Start();
         const std::vector<TWarning> warnings = CheckValidity(*Form->GetLastResult());
         QVERIFY(std::any_of(warnings.begin(), warnings.end(),
                             [](const TWarning &w) { return w.Code == "helix-angle-range"; }));
-        const QString expected = (warnings.size() == 1 ? QStringLiteral("1 warning: ")
-                                                        : QStringLiteral("%1 warnings (see Details): ").arg(warnings.size())) +
-                                 QString::fromStdString(warnings.front().Message);
-        QCOMPARE(Find<QLabel>("LabelWarningsMain")->toolTip(), expected);
-        const QString shown = Find<QLabel>("LabelWarningsMain")->text();
-        QVERIFY2(expected.startsWith(shown.chopped(1)) || shown == expected, qPrintable(shown));
-        QVERIFY(Find<QLabel>("LabelWarningsMain")->fontMetrics().horizontalAdvance(shown) <= Find<QLabel>("LabelWarningsMain")->width());
+        QVERIFY2(std::none_of(warnings.begin(), warnings.end(),
+                              [](const TWarning &w) { return WarningKind(w.Code) == TWarningKind::CannotBeMadeOrMeshed; }),
+                 warnings.front().Code.c_str());
+        CheckWarningsLine(QStyle::SP_MessageBoxWarning, QString(), QString::fromStdString(warnings.front().Message),
+                          int(warnings.size()));
+        QVERIFY(!Find<QLabel>("LabelWarningsMain")->text().contains(QStringLiteral("Cannot be made")));
+        QVERIFY(Find<QLabel>("LabelWarningsMain")->accessibleDescription().contains(
+            QStringLiteral("Outside the range of the method: ") + QString::fromStdString(warnings.front().Message)));
         QVERIFY(ResultsInView());
-        QVERIFY(Find<QLabel>("LabelWarningsMain")->geometry().bottom() < Form->centralWidget()->height());
+        // A pair that cannot be assembled: the centre distance below a0.
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Type("EditHelixAngle", QStringLiteral("15"));
+        Click("RadioButtonCenterDistance");
+        Type("EditCenterDistance", QStringLiteral("61.5"));
+        Start();
+        const std::vector<TWarning> cannot = CheckValidity(*Form->GetLastResult());
+        QVERIFY(!cannot.empty());
+        QCOMPARE(cannot.front().Code, std::string("negative-backlash"));
+        CheckWarningsLine(QStyle::SP_MessageBoxCritical, QStringLiteral("Cannot be made or meshed: "),
+                          QString::fromStdString(cannot.front().Message), int(cannot.size()));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
+        Type("EditHelixAngle", QStringLiteral("35"));
+        Start();
         Action("DetailsMain")->trigger();
         QTRY_VERIFY(Details()->isVisible());
         QVERIFY(Details()->LabelWarnings->text().contains(QString::fromStdString(warnings.front().Message)));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -663,7 +664,7 @@ TEST(Validity, MessagesOfTheMadeAndMeshingChecks)
     ASSERT_NE(backlash, nullptr);
     EXPECT_NE(backlash->Message.find("jbn = " ), std::string::npos) << backlash->Message;
     EXPECT_NE(backlash->Message.find("a = 59.900 mm"), std::string::npos) << backlash->Message;
-    EXPECT_NE(backlash->Message.find("zero at a = 60.000 mm"), std::string::npos) << backlash->Message;
+    EXPECT_NE(backlash->Message.find("from a = 60.000 to "), std::string::npos) << backlash->Message;
     // The example of the complaint: E = -0.107 mm, rhofP,max = (pi/2 - 2.3 tan
     // 20) cos 20 / (1 - sin 20) = 1.048 mm.
     const TWarning *tip = Find(warnings, "rack-tip-radius");
@@ -1440,4 +1441,212 @@ TEST(Validity, UsableContactBelowOneIsNoContinuousContact)
             EXPECT_NE(contact->Message.find("is below 1"), std::string::npos) << contact->Message;
         }
     }
+}
+
+namespace {
+
+// The number a message gives right after the phrase, as shown.
+double NumberAfter(const std::string &message, const std::string &phrase)
+{
+    const std::size_t at = message.find(phrase);
+    if (at == std::string::npos)
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::stod(message.substr(at + phrase.size()));
+}
+
+bool Has(const std::vector<TWarning> &warnings, const std::string &code, const std::string &gear)
+{
+    return Codes(warnings).count(code + "/" + gear) == 1;
+}
+
+} // namespace
+
+// The two kinds, by code, and the order every output shows them in: a pair
+// that cannot be made or meshed before data outside the method's range.
+TEST(Validity, KindsOfWarningAndTheirOrder)
+{
+    const std::pair<const char *, TWarningKind> kinds[] = {
+        {"negative-backlash", TWarningKind::CannotBeMadeOrMeshed},
+        {"interference", TWarningKind::CannotBeMadeOrMeshed},
+        {"rack-tip-radius", TWarningKind::CannotBeMadeOrMeshed},
+        {"negative-residual-undercut", TWarningKind::CannotBeMadeOrMeshed},
+        {"contact-ratio", TWarningKind::OutsideMethod},
+        {"reduced-contact", TWarningKind::OutsideMethod},
+        {"pointed-tip", TWarningKind::OutsideMethod},
+        {"undercut", TWarningKind::OutsideMethod},
+        {"stress-correction-range", TWarningKind::OutsideMethod},
+        {"helix-angle-range", TWarningKind::OutsideMethod},
+        {"tip-clearance", TWarningKind::OutsideMethod},
+        {"virtual-contact-ratio", TWarningKind::OutsideMethod},
+    };
+    for (const auto &[code, kind] : kinds)
+        EXPECT_EQ(WarningKind(code), kind) << code;
+    EXPECT_STREQ(WarningKindTitle(TWarningKind::CannotBeMadeOrMeshed), "Cannot be made or meshed");
+
+    // Both kinds at once: a small pinion at too small a centre distance, its
+    // rack tip rounding too large, with a steep helix.
+    TInputSet input = SpurCentreDistance();
+    input.CenterDistance = 59.9;
+    input.Pinion.NumberOfTeeth = 12;
+    input.Wheel.RootFilletRadius = 1.2;
+    input.HelixAngle = DegreesToRadians(31);
+    const std::vector<TWarning> warnings = CheckValidity(Calculate(input));
+    std::string seen;
+    for (const TWarning &w : warnings)
+        seen += w.Code + "/" + w.Gear + " ";
+    ASSERT_TRUE(Has(warnings, "negative-backlash", "pair")) << seen;
+    ASSERT_TRUE(Has(warnings, "rack-tip-radius", "wheel")) << seen;
+    ASSERT_TRUE(Has(warnings, "helix-angle-range", "pair")) << seen;
+    const auto firstOutside = std::find_if(warnings.begin(), warnings.end(), [](const TWarning &w) {
+        return WarningKind(w.Code) == TWarningKind::OutsideMethod;
+    });
+    EXPECT_TRUE(std::all_of(firstOutside, warnings.end(), [](const TWarning &w) {
+        return WarningKind(w.Code) == TWarningKind::OutsideMethod;
+    })) << seen;
+}
+
+// The undercut warning names the shift that avoids it, rounded up to what a
+// user types: that shift clears it, one step of the last decimal below does not.
+TEST(Validity, UndercutNamesTheShiftThatAvoidsIt)
+{
+    struct TCase
+    {
+        double Z, Beta;
+        bool Wheel;
+    };
+    for (const TCase &c : {TCase{12, 0, false}, TCase{9, 15, false}, TCase{12, 0, true}}) {
+        TInputSet input = c.Beta == 0 ? SpurCentreDistance() : HelicalBacklash();
+        (c.Wheel ? input.Wheel : input.Pinion).NumberOfTeeth = c.Z;
+        input.Arrangement = TEntered::Second;
+        input.NormalBaseBacklash = 0.1;
+        const std::vector<TWarning> warnings = CheckValidity(Calculate(input));
+        const char *gear = c.Wheel ? "wheel" : "pinion";
+        const TWarning *undercut = Find(warnings, "undercut");
+        ASSERT_NE(undercut, nullptr) << c.Z;
+        EXPECT_EQ(undercut->Gear, gear);
+        const double shown = NumberAfter(undercut->Message, c.Wheel ? "raise x2 to at least " : "raise x1 to at least ");
+        ASSERT_TRUE(std::isfinite(shown)) << undercut->Message;
+        for (const auto &[shift, undercutExpected] : {std::pair{shown, false}, std::pair{shown - 0.001, true}}) {
+            TInputSet moved = input;
+            (c.Wheel ? moved.Wheel : moved.Pinion).RackShiftCoefficient = shift;
+            EXPECT_EQ(Has(CheckValidity(Calculate(moved)), "undercut", gear), undercutExpected)
+                << c.Z << " at x = " << shift;
+        }
+    }
+    // By hand for the spur pinion of 12 teeth: x min = (hfP - rhofP (1 - sin
+    // 20)) / mn - z / 2 sin^2 20 = (2.5 - 0.76 (1 - 0.342020)) / 2 - 6 *
+    // 0.116978 = 0.29810, shown as 0.299.
+    TInputSet twelve = SpurCentreDistance();
+    twelve.Pinion.NumberOfTeeth = 12;
+    twelve.Arrangement = TEntered::Second;
+    twelve.NormalBaseBacklash = 0.1;
+    const TWarning *undercut = Find(CheckValidity(Calculate(twelve)), "undercut");
+    ASSERT_NE(undercut, nullptr);
+    EXPECT_NE(undercut->Message.find("raise x1 to at least 0.299."), std::string::npos) << undercut->Message;
+}
+
+// The interference warning names the mate's tip diameter that clears it:
+// there the warning is gone. Where the rack did not undercut the flank any
+// tip below the form circle interferes, so a little beyond it the warning is
+// back; on an undercut pinion the stated tip is on the safe side (its tip
+// meets the flank at dFf), and the internal wheel's tip past T1 is judged by
+// the form circle as such.
+TEST(Validity, InterferenceNamesTheMatesTipThatClearsIt)
+{
+    TInputSet belowForm = SpurCentreDistance();
+    belowForm.Wheel.Addendum = 2.6;
+    TInputSet pastT = SpurCentreDistance();
+    pastT.Pinion.NumberOfTeeth = 10;
+    pastT.Wheel.NumberOfTeeth = 70;
+    pastT.Wheel.Addendum = 3;
+    pastT.Arrangement = TEntered::Second;
+    pastT.NormalBaseBacklash = 0.1;
+    struct TCase
+    {
+        const char *Name;
+        TInputSet Input;
+        const char *Phrase;
+        double Beyond; // a diameter a little past the stated one, mm; 0: not judged
+    };
+    const TCase cases[] = {
+        {"below the form circle", belowForm, "da2 \u2264 ", +0.01},
+        {"undercut pinion, past T1", pastT, "da2 \u2264 ", 0},
+        {"internal wheel", InternalWheel(), "da2 \u2265 ", -0.01},
+    };
+    for (const TCase &c : cases) {
+        const std::vector<TWarning> warnings = CheckValidity(Calculate(c.Input));
+        const TWarning *interference = Find(warnings, "interference");
+        ASSERT_NE(interference, nullptr) << c.Name;
+        ASSERT_EQ(interference->Gear, "pinion") << c.Name;
+        const double da2 = NumberAfter(interference->Message, c.Phrase);
+        ASSERT_TRUE(std::isfinite(da2)) << c.Name << ": " << interference->Message;
+        EXPECT_NE(interference->Message.find("rack shift x1 that brings dFf below dNf"), std::string::npos) << interference->Message;
+        EXPECT_FALSE(Has(CheckValidity(Calculate(WithTip(c.Input, true, da2))), "interference", "pinion"))
+            << c.Name << " at da2 = " << da2;
+        if (c.Beyond != 0) {
+            EXPECT_TRUE(Has(CheckValidity(Calculate(WithTip(c.Input, true, da2 + c.Beyond))), "interference", "pinion"))
+                << c.Name << " at da2 = " << da2 + c.Beyond;
+        }
+    }
+}
+
+// A pair whose teeth do not reach each other: the message names the centre
+// distances between which jbn >= 0 and the transverse contact ratio is at
+// least 1, and the largest backlash. By hand for the spur pair 20/40, mn 2,
+// addenda 2: a0 = 60 mm without shifts; tip rolls g1 = sqrt(22^2 - rb1^2),
+// g2 = sqrt(42^2 - rb2^2) with rb = r cos 20, base pitch pbt = 2 pi cos 20;
+// a = sqrt((rb1 + rb2)^2 + (g1 + g2 - pbt)^2) = 61.38393 mm, and there jbn =
+// 2 mn sin 20 (inv awt - inv 20) (z1 + z2) / 2 / tan 20 = 1.02317 mm
+// (computed apart from the program).
+TEST(Validity, ANonMeshingPairNamesTheRangeThatMeshes)
+{
+    TInputSet input = SpurCentreDistance();
+    input.CenterDistance = 61.6;
+    const TResultSet r = Calculate(input);
+    const TWarning *contact = Find(CheckValidity(r), "contact-ratio");
+    ASSERT_NE(contact, nullptr);
+    for (const char *part : {"a = 61.600 mm", "from a = 60.000 to 61.383 mm", "jbn up to 1.0231 mm"})
+        EXPECT_NE(contact->Message.find(part), std::string::npos) << part << ": " << contact->Message;
+
+    // At the bounds the pair just meshes, a step outside it does not.
+    const auto at = [&](double a) {
+        TInputSet in = input;
+        in.CenterDistance = a;
+        return Calculate(in).GearPair;
+    };
+    EXPECT_GE(at(61.383).TransverseContactRatio, 1);
+    EXPECT_LT(at(61.385).TransverseContactRatio, 1);
+    EXPECT_GE(at(60.000).NormalBaseBacklash, -1e-12);
+    EXPECT_LT(at(59.999).NormalBaseBacklash, 0);
+    TInputSet backlash = input;
+    backlash.Arrangement = TEntered::Second;
+    backlash.NormalBaseBacklash = 1.0231;
+    EXPECT_GE(Calculate(backlash).GearPair.TransverseContactRatio, 1);
+    backlash.NormalBaseBacklash = 1.0233;
+    EXPECT_LT(Calculate(backlash).GearPair.TransverseContactRatio, 1);
+
+    // Too far apart to touch at all: Calculate fails, naming the same range.
+    input.CenterDistance = 70;
+    try {
+        Calculate(input);
+        ADD_FAILURE() << "a = 70 mm computed";
+    } catch (const TCalculationFailure &failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("do not mesh at the centre distance 70.000 mm"), std::string::npos) << message;
+        EXPECT_NE(message.find("from a = 60.000 to 61.383 mm"), std::string::npos) << message;
+    }
+
+    // An internal pair turns the other way: the contact ratio grows with the
+    // centre distance and the backlash shrinks; the range ends at a0.
+    TInputSet internal = InternalWheel();
+    internal.Arrangement = TEntered::First;
+    internal.CenterDistance = 40;
+    const TMeshingRange range = MeshingRangeOf(Calculate(internal));
+    EXPECT_NEAR(range.LargestCenterDistance, 40, 1e-9); // a0 = (z2 + z1) mn / 2 without shifts
+    internal.CenterDistance = range.SmallestCenterDistance + 1e-6;
+    EXPECT_GE(Calculate(internal).GearPair.TransverseContactRatio, 1);
+    internal.CenterDistance = range.SmallestCenterDistance - 1e-3;
+    EXPECT_LT(Calculate(internal).GearPair.TransverseContactRatio, 1);
+    EXPECT_NEAR(range.LargestNormalBaseBacklash,
+                NormalBaseBacklashAt(Calculate(internal), range.SmallestCenterDistance), 1e-12);
 }

@@ -48,6 +48,17 @@ public:
         QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         QTest::qWait(300);
         Shoot(prefix + QStringLiteral("-warning.png"));
+        // A pair that cannot be assembled: the centre distance below a0.
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Click("RadioButtonCenterDistance");
+        Type("EditCenterDistance", QStringLiteral("73"));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        QTest::qWait(300);
+        Shoot(prefix + QStringLiteral("-cannot.png"));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
+        Click("RadioButtonNormalBaseBacklash");
+        Type("EditNormalBaseBacklash", QStringLiteral("0.1"));
+        QTest::mouseClick(Button("ButtonStartCalculations"), Qt::LeftButton);
         Action("DetailsMain")->trigger();
         auto *details = Form->findChild<QWidget *>(QStringLiteral("FormDetails"));
         if (!QTest::qWaitForWindowExposed(details))
