@@ -39,6 +39,8 @@ const TWarning *Find(const std::vector<TWarning> &warnings, const std::string &c
             return &w;
     return nullptr;
 }
+// A pointer into a list that is gone at the end of the statement.
+const TWarning *Find(std::vector<TWarning> &&warnings, const std::string &code) = delete;
 
 // The smallest rack shift without undercut worked out on the virtual spur
 // gear of the normal section, not in the transverse section as the program
@@ -1540,7 +1542,8 @@ TEST(Validity, UndercutNamesTheShiftThatAvoidsIt)
     twelve.Pinion.NumberOfTeeth = 12;
     twelve.Arrangement = TEntered::Second;
     twelve.NormalBaseBacklash = 0.1;
-    const TWarning *undercut = Find(CheckValidity(Calculate(twelve)), "undercut");
+    const std::vector<TWarning> warnings = CheckValidity(Calculate(twelve));
+    const TWarning *undercut = Find(warnings, "undercut");
     ASSERT_NE(undercut, nullptr);
     EXPECT_NE(undercut->Message.find("raise x1 to at least 0.299."), std::string::npos) << undercut->Message;
 }
@@ -1603,7 +1606,8 @@ TEST(Validity, ANonMeshingPairNamesTheRangeThatMeshes)
     TInputSet input = SpurCentreDistance();
     input.CenterDistance = 61.6;
     const TResultSet r = Calculate(input);
-    const TWarning *contact = Find(CheckValidity(r), "contact-ratio");
+    const std::vector<TWarning> warnings = CheckValidity(r);
+    const TWarning *contact = Find(warnings, "contact-ratio");
     ASSERT_NE(contact, nullptr);
     for (const char *part : {"a = 61.600 mm", "from a = 60.000 to 61.383 mm", "jbn up to 1.0231 mm"})
         EXPECT_NE(contact->Message.find(part), std::string::npos) << part << ": " << contact->Message;
