@@ -51,20 +51,6 @@ class TFormDesktopTest : public TFormTester
 {
     Q_OBJECT
 
-    // Shown, active, and placed with the frame the window manager gave it.
-    void ShowAndSettle()
-    {
-        Form = std::make_unique<TFormMain>();
-        Form->show();
-        // A window manager may hold back activation of a new window; a busy
-        // machine may take its time.
-        Form->raise();
-        Form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get(), 20000));
-        QTRY_VERIFY(!Form->windowHandle()->frameMargins().isNull());
-        QTest::qWait(200);
-    }
-
     void VerifyCentred()
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

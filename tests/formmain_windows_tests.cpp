@@ -75,17 +75,6 @@ class TFormWindowsTest : public TFormTester
 {
     Q_OBJECT
 
-    void ShowAndSettle()
-    {
-        Form = std::make_unique<TFormMain>();
-        Form->show();
-        Form->raise();
-        Form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form.get(), 20000));
-        QTRY_VERIFY(!Form->windowHandle()->frameMargins().isNull());
-        QTest::qWait(200);
-    }
-
     void Calculate()
     {
         TypeSpurExample();

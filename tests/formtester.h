@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <memory>
@@ -63,6 +64,19 @@ protected:
         if (widget == nullptr)
             qFatal("no control %s", name);
         return widget;
+    }
+    // A new window shown, active, and placed with the frame the window
+    // manager gave it (on a desktop of its own). A window manager may hold
+    // back activation of a new window; a busy machine may take its time.
+    void ShowAndSettle()
+    {
+        Form = std::make_unique<TFormMain>();
+        Form->show();
+        Form->raise();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get(), 20000));
+        QTRY_VERIFY(!Form->windowHandle()->frameMargins().isNull());
+        QTest::qWait(200);
     }
     QLineEdit *Edit(const char *name) { return Find<QLineEdit>(name); }
     QPushButton *Button(const char *name) { return Find<QPushButton>(name); }
