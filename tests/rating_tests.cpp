@@ -116,6 +116,22 @@ TEST(Rating, PublishedDocsExample)
     EXPECT_TRUE(r.Wheel.Holds);
 }
 
+// A gear whose safety factor is exactly the minimum holds; the least step
+// above the minimum does not.
+TEST(Rating, SafetyFactorAtTheMinimumHolds)
+{
+    const double sf = Rate(DocsPair(), DocsLoad()).Wheel.SafetyFactor;
+    TLoadCase load = DocsLoad();
+    load.MinimumSafetyFactor = sf;
+    const TRating at = Rate(DocsPair(), load);
+    ASSERT_EQ(at.Wheel.SafetyFactor, load.MinimumSafetyFactor);
+    EXPECT_TRUE(at.Wheel.Holds);
+    load.MinimumSafetyFactor = std::nextafter(sf, 2 * sf);
+    const TRating above = Rate(DocsPair(), load);
+    ASSERT_LT(above.Wheel.SafetyFactor, load.MinimumSafetyFactor);
+    EXPECT_FALSE(above.Wheel.Holds);
+}
+
 TEST(Rating, PublishedSimplifiedDynamicFactor)
 {
     TLoadCase l = DocsLoad();
